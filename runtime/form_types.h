@@ -1,0 +1,153 @@
+#pragma once
+// What a form is: the declarative definition of the one window, from which the
+// backend builds it. The data itself lives in the app.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "runtime/runtime.h"
+
+namespace qc {
+
+struct Rgb {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// A logical-font record; a negative height is the character height in pixels.
+struct LogicalFont {
+    std::string_view face;
+    int height = 0;
+    int weight = 400;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    int charSet = 134;
+};
+
+enum class Pointer { Default, Hand };
+
+struct EditBoxSettings {
+    bool sunkenBorder = true;
+    Rgb textColour{0, 0, 0};
+    Rgb backgroundColour{255, 255, 255};
+    std::optional<LogicalFont> font;  // none: the system's default GUI font
+    bool multiLine = false;
+    bool readOnly = false;
+    Text content;
+};
+
+struct TransparentLabelSettings {
+    Text caption;
+    LogicalFont font;
+    Rgb textColour{255, 255, 255};
+};
+
+// Pictures are encoded image files (JPEG or PNG bytes).
+struct PictureButtonSettings {
+    std::string_view normalPicture;
+    std::string_view hoverPicture;
+    std::string_view pressedPicture;
+    std::string_view disabledPicture;
+};
+
+struct TimerSettings {
+    int intervalMs = 0;  // 0: stopped
+};
+
+struct HtmlViewerSettings {
+    Text address;
+};
+
+using UnitSettings = std::variant<EditBoxSettings, TransparentLabelSettings,
+                                  PictureButtonSettings, TimerSettings, HtmlViewerSettings>;
+
+struct UnitSpec {
+    std::string_view name;
+    Rect rect;
+    bool tabStop = false;
+    Pointer pointer = Pointer::Default;
+    UnitSettings settings;
+};
+
+struct WindowSettings {
+    Text title;
+    int width = 0;
+    int height = 0;
+    Rgb background;
+    bool escCloses = false;
+    bool moveByAnyPoint = false;
+    bool maximisable = false;
+    bool minimisable = false;
+    bool taskbarButton = false;
+    bool alwaysOnTop = false;
+};
+
+struct MenuSpec {
+    Text caption;
+    bool visible = false;
+    std::vector<Text> items;  // known by their captions
+};
+
+enum class Event {
+    Created,
+    Tray,
+    Tick,
+    Clicked,
+    Selected,
+    LeftDown,
+    LeftUp,
+    DoubleClick,
+    MouseMoved,
+};
+
+struct EventArgs {
+    int x = 0;
+    int y = 0;
+    int keys = 0;
+    int trayCode = 0;
+};
+
+using Handler = std::function<void(const EventArgs&)>;
+
+// Where an event comes from: the window, a unit by name, or a menu item by
+// its caption.
+struct EventSource {
+    enum class Kind { Window, Unit, MenuItem };
+    Kind kind = Kind::Window;
+    std::string key;  // unit name, or the item's caption text
+    friend bool operator==(const EventSource&, const EventSource&) = default;
+};
+
+struct Binding {
+    EventSource source;
+    Event event = Event::Created;
+    Handler handler;
+};
+
+struct Form {
+    WindowSettings window;
+    std::vector<UnitSpec> units;  // form order, uppermost first
+    MenuSpec menu;
+    std::vector<Binding> bindings;
+
+    // The handler bound to an event, or null.
+    const Handler* find(const EventSource& source, Event event) const;
+};
+
+}  // namespace qc

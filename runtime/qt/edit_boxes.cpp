@@ -1,0 +1,69 @@
+#include "runtime/qt/edit_boxes.h"
+
+#include "runtime/qt/fonts.h"
+
+namespace qc {
+namespace {
+
+QColor toQColor(Rgb colour) { return QColor(colour.red, colour.green, colour.blue); }
+
+void applyColours(QWidget& box, const EditBoxSettings& settings) {
+    QPalette palette = box.palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Text, toQColor(settings.textColour));
+        palette.setColor(group, QPalette::Base, toQColor(settings.backgroundColour));
+    }
+    box.setPalette(palette);
+}
+
+}  // namespace
+
+LineEditUnit::LineEditUnit(QWidget* parent, const EditBoxSettings& settings) : QLineEdit(parent) {
+    // The default limit of 32767 would silently cut a long number list.
+    setMaxLength(std::numeric_limits<int>::max());
+    setFrame(settings.sunkenBorder);
+    setReadOnly(settings.readOnly);
+    applyColours(*this, settings);
+    if (settings.font) setFont(toQFont(*settings.font));
+    setContent(settings.content);
+}
+
+void LineEditUnit::setContent(const Text& text) {
+    setText(toQString(text));
+    setCursorPosition(0);
+    mirror_.remember(text, this->text());
+}
+
+TextBoxUnit::TextBoxUnit(QWidget* parent, UnitName name, const EditBoxSettings& settings,
+                         EventSink sink)
+    : QPlainTextEdit(parent), name_(name), sink_(std::move(sink)) {
+    setFrameShape(settings.sunkenBorder ? QFrame::StyledPanel : QFrame::NoFrame);
+    setReadOnly(settings.readOnly);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    document()->setDocumentMargin(2);
+    applyColours(*this, settings);
+    viewport()->setAutoFillBackground(true);
+    if (settings.font) setFont(toQFont(*settings.font));
+    viewport()->setMouseTracking(true);
+    viewport()->installEventFilter(this);
+    setContent(settings.content);
+}
+
+void TextBoxUnit::setContent(const Text& text) {
+    setPlainText(toQString(text));
+    mirror_.remember(text, toPlainText());
+}
+
+bool TextBoxUnit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == viewport()) {
+        if (const auto* mouse = dynamic_cast<QMouseEvent*>(event)) {
+            if (const auto unitEvent = unitEventOf(*mouse)) sink_(name_, *unitEvent, mouseArgs(*mouse));
+        }
+    }
+    return QPlainTextEdit::eventFilter(watched, event);
+}
+
+}  // namespace qc

@@ -1,0 +1,46 @@
+#include "runtime/qt/form_window.h"
+
+#include <QMouseEvent>
+#include <QWindow>
+
+#include "runtime/qt/qt_text.h"
+
+namespace qc {
+
+FormWindow::FormWindow(const WindowSettings& settings)
+    : QWidget(nullptr), moveByAnyPoint_(settings.moveByAnyPoint) {
+    Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
+    if (settings.minimisable) flags |= Qt::WindowMinimizeButtonHint;
+    if (settings.alwaysOnTop) flags |= Qt::WindowStaysOnTopHint;
+    if (!settings.taskbarButton) flags |= Qt::Tool;
+    setWindowFlags(flags);
+    setWindowTitle(toQString(settings.title));
+    setFixedSize(settings.width, settings.height);
+    QPalette palette = this->palette();
+    const QColor background(settings.background.red, settings.background.green, settings.background.blue);
+    palette.setColor(QPalette::Window, background);
+    setPalette(palette);
+    setAutoFillBackground(true);
+}
+
+void FormWindow::mousePressEvent(QMouseEvent* event) {
+    if (!moveByAnyPoint_ || event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    event->accept();
+    if (windowHandle() && windowHandle()->startSystemMove()) return;
+    grabOffset_ = event->globalPosition().toPoint() - pos();
+}
+
+void FormWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (!grabOffset_) return QWidget::mouseMoveEvent(event);
+    move(event->globalPosition().toPoint() - *grabOffset_);
+}
+
+void FormWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (grabOffset_ && event->button() == Qt::LeftButton) {
+        grabOffset_.reset();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+}  // namespace qc

@@ -1,0 +1,25 @@
+#pragma once
+#include <QWidget>
+#include <optional>
+
+#include "runtime/form_types.h"
+
+namespace qc {
+
+// The borderless window. A press on its bare surface moves it, through the
+// window manager where there is one and by following the cursor where not.
+class FormWindow final : public QWidget {
+public:
+    explicit FormWindow(const WindowSettings& settings);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool moveByAnyPoint_;
+    std::optional<QPoint> grabOffset_;  // set while following the cursor
+};
+
+}  // namespace qc

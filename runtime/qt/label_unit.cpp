@@ -1,0 +1,28 @@
+#include "runtime/qt/label_unit.h"
+
+#include "runtime/qt/fonts.h"
+#include "runtime/qt/qt_text.h"
+
+namespace qc {
+
+LabelUnit::LabelUnit(QWidget* parent, UnitName name, const TransparentLabelSettings& settings,
+                     EventSink sink)
+    : QLabel(parent), name_(name), sink_(std::move(sink)) {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setFont(toQFont(settings.font));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText,
+                     QColor(settings.textColour.red, settings.textColour.green, settings.textColour.blue));
+    setPalette(palette);
+    setMouseTracking(true);
+    setText(toQString(settings.caption));
+}
+
+void LabelUnit::report(QMouseEvent& event) {
+    event.accept();
+    if (const auto unitEvent = unitEventOf(event)) sink_(name_, *unitEvent, mouseArgs(event));
+}
+
+}  // namespace qc

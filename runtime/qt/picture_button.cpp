@@ -1,0 +1,60 @@
+#include "runtime/qt/picture_button.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <stdexcept>
+
+namespace qc {
+namespace {
+
+QPixmap decode(std::string_view bytes) {
+    QPixmap picture;
+    if (!bytes.empty()) {
+        picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
+                             static_cast<uint>(bytes.size()));
+    }
+    return picture;
+}
+
+}  // namespace
+
+PictureButton::PictureButton(QWidget* parent, const PictureButtonSettings& settings)
+    : QAbstractButton(parent),
+      normal_(decode(settings.normalPicture)),
+      hover_(decode(settings.hoverPicture)),
+      pressed_(decode(settings.pressedPicture)),
+      disabled_(decode(settings.disabledPicture)) {
+    if (normal_.isNull()) throw std::runtime_error("a picture button's picture does not decode");
+    setAttribute(Qt::WA_Hover);
+}
+
+const QPixmap& PictureButton::currentPicture() const {
+    // A state without a picture of its own shows the normal one.
+    const auto orNormal = [this](const QPixmap& picture) -> const QPixmap& {
+        return picture.isNull() ? normal_ : picture;
+    };
+    if (!isEnabled()) return orNormal(disabled_);
+    if (isDown()) return orNormal(pressed_);
+    // Dragged off with the button held, it shows the normal picture.
+    const bool buttonHeld = QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+    if (underMouse() && !buttonHeld) return orNormal(hover_);
+    return normal_;
+}
+
+void PictureButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    painter.drawPixmap(0, 0, currentPicture());
+}
+
+void PictureButton::enterEvent(QEnterEvent* event) {
+    QAbstractButton::enterEvent(event);
+    update();
+}
+
+void PictureButton::leaveEvent(QEvent* event) {
+    QAbstractButton::leaveEvent(event);
+    update();
+}
+
+}  // namespace qc

@@ -1,0 +1,291 @@
+#include "runtime/qt/qt_runtime.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QScreen>
+#include <QShortcut>
+#include <QWindow>
+#include <stdexcept>
+
+#include "runtime/gbk.h"
+#include "runtime/net/http_read.h"
+#include "runtime/net/online_check.h"
+#include "runtime/net/open_url.h"
+#include "runtime/qt/edit_boxes.h"
+#include "runtime/qt/fonts.h"
+#include "runtime/qt/form_window.h"
+#include "runtime/qt/html_viewer.h"
+#include "runtime/qt/label_unit.h"
+#include "runtime/qt/picture_button.h"
+#include "runtime/qt/qt_text.h"
+
+namespace qc {
+namespace {
+
+QPixmap pictureOf(std::string_view bytes) {
+    QPixmap picture;
+    picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()));
+    return picture;
+}
+
+int trayCodeOf(QSystemTrayIcon::ActivationReason reason) {
+    switch (reason) {
+        case QSystemTrayIcon::Trigger: return 1;
+        case QSystemTrayIcon::DoubleClick: return 2;
+        case QSystemTrayIcon::Context: return 3;
+        default: return 0;
+    }
+}
+
+void showFatalError(const QString& message) {
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8("错误"),
+                    QString::fromUtf8("运行时出错!\n\n错误信息：") + message, QMessageBox::Ok);
+    box.exec();
+}
+
+}  // namespace
+
+void chooseDisplayPlatform() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+}
+
+QtRuntime::QtRuntime(std::string probeUrl, std::string_view programIconIco)
+    : probeUrl_(std::move(probeUrl)) {
+    registerFontSubstitutes();
+    QApplication::setWindowIcon(QIcon(pictureOf(programIconIco)));
+    QObject::connect(&tray_, &QSystemTrayIcon::activated, this, [this](auto reason) {
+        if (const int code = trayCodeOf(reason); code != 0 && usable()) {
+            dispatch({EventSource::Kind::Window, {}}, Event::Tray, {.trayCode = code});
+        }
+    });
+}
+
+QtRuntime::~QtRuntime() = default;
+
+int QtRuntime::run(const Form& form) {
+    try {
+        build(form);
+    } catch (const std::exception&) {
+        showFatalError(QString::fromUtf8("载入启动窗口失败"));
+        return -1;
+    }
+    raiseCreated();
+    showIfStillThere();
+    if (!windowExists()) return 0;
+    // Its own loop, so ending it leaves any modal loop to finish as usual.
+    QEventLoop loop;
+    mainLoop_ = &loop;
+    const int code = loop.exec();
+    mainLoop_ = nullptr;
+    return code;
+}
+
+void QtRuntime::build(const Form& form) {
+    form_ = &form;
+    window_ = std::make_unique<FormWindow>(form.window);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    window_->move((screen.width() - form.window.width) / 2, (screen.height() - form.window.height) / 2);
+    window_->winId();  // a native window now, so its geometry can be read before it is shown
+    for (const UnitSpec& spec : form.units) buildUnit(spec);
+    if (form.window.escCloses) {
+        auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), window_.get());
+        QObject::connect(esc, &QShortcut::activated, this, [this] { destroyWindow(); });
+    }
+    menu_.setTitle(toQString(form.menu.caption));
+    for (const Text& caption : form.menu.items) {
+        QAction* item = menu_.addAction(toQString(caption));
+        QObject::connect(item, &QAction::triggered, this, [this, caption] {
+            if (usable()) dispatch({EventSource::Kind::MenuItem, caption}, Event::Selected);
+        });
+    }
+}
+
+void QtRuntime::buildUnit(const UnitSpec& spec) {
+    const EventSink sink = [this](UnitName unit, Event event, const EventArgs& args) {
+        if (usable()) dispatch({EventSource::Kind::Unit, std::string(unit)}, event, args);
+    };
+    QWidget* widget = nullptr;
+    if (const auto* box = std::get_if<EditBoxSettings>(&spec.settings)) {
+        EditBoxUnit* unit = box->multiLine ? static_cast<EditBoxUnit*>(new TextBoxUnit(window_.get(), spec.name, *box, sink))
+                                           : new LineEditUnit(window_.get(), *box);
+        editBoxes_.emplace(spec.name, unit);
+        widget = unit->widget();
+        if (auto* text = dynamic_cast<TextBoxUnit*>(unit)) {
+            if (spec.pointer == Pointer::Hand) text->viewport()->setCursor(Qt::PointingHandCursor);
+        }
+    } else if (const auto* label = std::get_if<TransparentLabelSettings>(&spec.settings)) {
+        auto* unit = new LabelUnit(window_.get(), spec.name, *label, sink);
+        labels_.emplace(spec.name, unit);
+        widget = unit;
+    } else if (const auto* button = std::get_if<PictureButtonSettings>(&spec.settings)) {
+        auto* unit = new PictureButton(window_.get(), *button);
+        const std::string name(spec.name);
+        QObject::connect(unit, &QAbstractButton::clicked, this, [sink, name] { sink(name, Event::Clicked, {}); });
+        widget = unit;
+    } else if (const auto* timer = std::get_if<TimerSettings>(&spec.settings)) {
+        auto& unit = timers_.emplace_back(std::make_unique<QTimer>());
+        const std::string name(spec.name);
+        QObject::connect(unit.get(), &QTimer::timeout, this, [sink, name] { sink(name, Event::Tick, {}); });
+        // A started timer of interval 0 would fire without pause.
+        if (timer->intervalMs > 0) unit->start(timer->intervalMs);
+        return;
+    } else if (std::holds_alternative<HtmlViewerSettings>(spec.settings)) {
+        auto* unit = new HtmlViewerUnit(window_.get());
+        viewers_.emplace(spec.name, unit);
+        widget = unit;
+    }
+    widget->setObjectName(QString::fromUtf8(spec.name.data(), static_cast<qsizetype>(spec.name.size())));
+    widget->setGeometry(spec.rect.left, spec.rect.top, spec.rect.width, spec.rect.height);
+    widget->setFocusPolicy(spec.tabStop ? Qt::StrongFocus : Qt::NoFocus);
+    if (spec.pointer == Pointer::Hand) widget->setCursor(Qt::PointingHandCursor);
+    widget->lower();  // each later unit lies below the ones before it
+    widgets_.emplace(spec.name, widget);
+}
+
+void QtRuntime::raiseCreated() { dispatch({EventSource::Kind::Window, {}}, Event::Created); }
+
+void QtRuntime::showIfStillThere() {
+    // A destruction asked for by the created event would only flash the window.
+    if (usable() && !destroyPending_) window_->show();
+}
+
+QWidget* QtRuntime::window() const { return window_.get(); }
+
+QWidget* QtRuntime::unitWidget(UnitName name) const { return find(widgets_, name); }
+
+template <typename Unit>
+Unit* QtRuntime::find(const std::map<std::string, Unit*, std::less<>>& units, UnitName name) const {
+    const auto it = units.find(name);
+    if (it == units.end()) throw std::logic_error("no unit of that kind: " + std::string(name));
+    return it->second;
+}
+
+void QtRuntime::dispatch(const EventSource& source, Event event, const EventArgs& args) {
+    if (const Handler* handler = form_ ? form_->find(source, event) : nullptr) (*handler)(args);
+}
+
+WindowRect QtRuntime::windowRect() {
+    if (!usable()) return {};
+    // QWidget::pos() can lag behind where the window manager put the window.
+    const QRect frame = window_->windowHandle() ? window_->windowHandle()->frameGeometry() : window_->frameGeometry();
+    return {frame.x(), frame.y(), frame.width(), frame.height()};
+}
+
+void QtRuntime::setWindowVisible(bool visible) {
+    if (!usable()) return;
+    if (visible) {
+        window_->show();
+        window_->activateWindow();
+        window_->raise();
+    } else {
+        window_->hide();
+    }
+}
+
+void QtRuntime::moveWindow(const WindowMove& move) {
+    if (!usable()) return;
+    const WindowRect now = windowRect();
+    const int width = move.width.value_or(now.width);
+    const int height = move.height.value_or(now.height);
+    if (width != now.width || height != now.height) window_->setFixedSize(width, height);
+    window_->move(move.left.value_or(now.left), move.top.value_or(now.top));
+}
+
+void QtRuntime::destroyWindow() {
+    if (!usable() || destroyPending_) return;
+    destroyPending_ = true;
+    QMetaObject::invokeMethod(this, [this] { destroyNow(); }, Qt::QueuedConnection);
+}
+
+void QtRuntime::destroyNow() {
+    destroyed_ = true;
+    tray_.hide();
+    menu_.close();
+    for (auto& timer : timers_) timer->stop();
+    for (auto& [name, viewer] : viewers_) viewer->setAddress({});
+    window_->hide();
+    if (mainLoop_) mainLoop_->exit(0);
+}
+
+bool QtRuntime::windowExists() { return usable(); }
+
+Text QtRuntime::content(UnitName editBox) { return usable() ? find(editBoxes_, editBox)->content() : Text{}; }
+
+void QtRuntime::setContent(UnitName editBox, const Text& text) {
+    if (usable()) find(editBoxes_, editBox)->setContent(text);
+}
+
+void QtRuntime::setLabelCaption(UnitName label, const Text& caption) {
+    if (usable()) find(labels_, label)->setText(toQString(caption));
+}
+
+void QtRuntime::setLabelWidth(UnitName label, int width) {
+    if (!usable()) return;
+    LabelUnit* unit = find(labels_, label);
+    unit->resize(std::clamp(width, 0, QWIDGETSIZE_MAX), unit->height());
+}
+
+void QtRuntime::setFontUnderline(UnitName unit, bool underline) {
+    if (!usable()) return;
+    QWidget* widget = find(widgets_, unit);
+    QFont font = widget->font();
+    font.setUnderline(underline);
+    widget->setFont(font);
+}
+
+void QtRuntime::setHtmlAddress(UnitName viewer, const Text& address) {
+    if (usable()) find(viewers_, viewer)->setAddress(address);
+}
+
+void QtRuntime::giveFocus(UnitName unit) {
+    if (usable()) find(widgets_, unit)->setFocus(Qt::OtherFocusReason);
+}
+
+void QtRuntime::hideCaret(UnitName editBox) {
+    if (usable()) find(editBoxes_, editBox)->hideCaret();
+}
+
+Point QtRuntime::cursorPosition() {
+    const QPoint at = QCursor::pos();
+    return {at.x(), at.y()};
+}
+
+int QtRuntime::screenWidth() { return QGuiApplication::primaryScreen()->geometry().width(); }
+
+void QtRuntime::messageBox(const Text& text, const Text& caption) {
+    QMessageBox box(QMessageBox::NoIcon, toQString(caption), toQString(text), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void QtRuntime::setTrayIcon(const ByteSet& icoFile, const Text& tooltip) {
+    if (!usable()) return;
+    tray_.setIcon(QIcon(pictureOf(icoFile.bytes)));
+    tray_.setToolTip(toQString(tooltip));
+    tray_.show();
+}
+
+void QtRuntime::popUpTrayMenu() {
+    if (usable()) menu_.popup(QCursor::pos());
+}
+
+void QtRuntime::setClipboardText(const Text& text) { QGuiApplication::clipboard()->setText(toQString(text)); }
+
+void QtRuntime::processPendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void QtRuntime::randomSeed() { random_.seedFromClock(); }
+
+int QtRuntime::randomInteger(int min, int max) { return random_.between(min, max); }
+
+ByteSet QtRuntime::httpRead(const Text& url) { return qc::httpRead(url); }
+
+bool QtRuntime::isOnline() { return qc::isOnline(probeUrl_); }
+
+void QtRuntime::openUrl(const Text& url) { qc::openUrl(url); }
+
+}  // namespace qc

@@ -1,0 +1,101 @@
+#pragma once
+// The runtime on Qt Widgets, with the network on libcurl.
+
+#include <QEventLoop>
+#include <QMenu>
+#include <QObject>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/form_types.h"
+#include "runtime/random.h"
+#include "runtime/runtime.h"
+
+namespace qc {
+
+class EditBoxUnit;
+class FormWindow;
+class HtmlViewerUnit;
+class LabelUnit;
+
+// Picks the X11 platform on Linux desktops, where Wayland cannot place
+// windows; call before the application object exists.
+void chooseDisplayPlatform();
+
+class QtRuntime final : public QObject, public Runtime {
+public:
+    QtRuntime(std::string probeUrl, std::string_view programIconIco);
+    ~QtRuntime() override;
+
+    // Builds the window, raises created, shows it if it is still there and
+    // runs the message loop until it is destroyed. Returns the exit code.
+    int run(const Form& form);
+
+    // The steps of run, for tests that drive the loop themselves.
+    // build throws std::runtime_error when a unit cannot be made.
+    void build(const Form& form);
+    void raiseCreated();
+    void showIfStillThere();
+    QWidget* window() const;
+    QWidget* unitWidget(UnitName name) const;
+    QMenu& trayMenu() { return menu_; }
+    QSystemTrayIcon& trayIcon() { return tray_; }
+
+    WindowRect windowRect() override;
+    void setWindowVisible(bool visible) override;
+    void moveWindow(const WindowMove& move) override;
+    void destroyWindow() override;
+    bool windowExists() override;
+
+    Text content(UnitName editBox) override;
+    void setContent(UnitName editBox, const Text& text) override;
+    void setLabelCaption(UnitName label, const Text& caption) override;
+    void setLabelWidth(UnitName label, int width) override;
+    void setFontUnderline(UnitName unit, bool underline) override;
+    void setHtmlAddress(UnitName viewer, const Text& address) override;
+    void giveFocus(UnitName unit) override;
+    void hideCaret(UnitName editBox) override;
+
+    Point cursorPosition() override;
+    int screenWidth() override;
+    void messageBox(const Text& text, const Text& caption) override;
+    void setTrayIcon(const ByteSet& icoFile, const Text& tooltip) override;
+    void popUpTrayMenu() override;
+    void setClipboardText(const Text& text) override;
+    void processPendingEvents() override;
+    void randomSeed() override;
+    int randomInteger(int min, int max) override;
+
+    ByteSet httpRead(const Text& url) override;
+    bool isOnline() override;
+    void openUrl(const Text& url) override;
+
+private:
+    void buildUnit(const UnitSpec& spec);
+    void dispatch(const EventSource& source, Event event, const EventArgs& args = {});
+    void destroyNow();
+    bool usable() const { return window_ && !destroyed_; }
+    template <typename Unit>
+    Unit* find(const std::map<std::string, Unit*, std::less<>>& units, UnitName name) const;
+
+    std::string probeUrl_;
+    const Form* form_ = nullptr;
+    std::unique_ptr<FormWindow> window_;
+    std::map<std::string, QWidget*, std::less<>> widgets_;
+    std::map<std::string, EditBoxUnit*, std::less<>> editBoxes_;
+    std::map<std::string, LabelUnit*, std::less<>> labels_;
+    std::map<std::string, HtmlViewerUnit*, std::less<>> viewers_;
+    std::vector<std::unique_ptr<QTimer>> timers_;
+    QSystemTrayIcon tray_;
+    QMenu menu_;
+    RandomGenerator random_;
+    QEventLoop* mainLoop_ = nullptr;
+    bool destroyPending_ = false;
+    bool destroyed_ = false;
+};
+
+}  // namespace qc

@@ -1,0 +1,39 @@
+#pragma once
+// A window built from the real form on the offscreen platform, never shown
+// unless a test shows it, with no created event raised.
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "app/assets/assets.h"
+#include "app/form/form.h"
+#include "app/form/units.h"
+#include "runtime/gbk.h"
+#include "runtime/qt/qt_runtime.h"
+
+namespace qc::testing {
+
+inline constexpr const char* testServer = "http://127.0.0.1:9/";
+
+struct BuiltForm {
+    QtRuntime runtime{testServer, assets::programIcon()};
+    Widget widget{runtime, testServer};
+    Form form = makeForm(widget);
+
+    BuiltForm() { runtime.build(form); }
+    explicit BuiltForm(const std::function<void(Form&)>& change) {
+        change(form);
+        runtime.build(form);
+    }
+    QWidget& unit(UnitName name) { return *runtime.unitWidget(name); }
+};
+
+// Runs the event loop for about `ms` milliseconds.
+inline void spin(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+}  // namespace qc::testing

@@ -1,0 +1,134 @@
+// The window as the form builds it: units, order, settings, start contents.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+
+#include "tests/backend/backend_fixture.h"
+
+namespace qc::testing {
+namespace {
+
+TEST(FormWindow, OpensBorderlessCentredAndSkyBlue) {
+    BuiltForm built;
+    QWidget& window = *built.runtime.window();
+    const WindowRect rect = built.runtime.windowRect();
+    EXPECT_EQ(rect.left, 780);  // (1920 - 360) / 2
+    EXPECT_EQ(rect.top, 427);   // (1080 - 225) / 2, remainder dropped
+    EXPECT_EQ(rect.width, 360);
+    EXPECT_EQ(rect.height, 225);
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(window.windowFlags().testFlag(Qt::Tool)) << "the window keeps its taskbar button";
+    EXPECT_EQ(window.windowTitle(), QString::fromUtf8("晴窗拾句"));
+    EXPECT_EQ(window.palette().color(QPalette::Window), QColor(0x39, 0xA4, 0xDC));
+    EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "the size is fixed";
+    EXPECT_EQ(window.findChild<QMenuBar*>(), nullptr) << "the tray menu is never a menu bar";
+    EXPECT_FALSE(window.isVisible()) << "shown only after the created event";
+}
+
+TEST(FormWindow, BuildsEveryUnitAtItsPlaceInFormOrder) {
+    BuiltForm built;
+    ASSERT_EQ(built.form.units.size(), 18u);
+    QStringList topToBottom;
+    for (QObject* child : built.runtime.window()->children()) {
+        if (!child->objectName().isEmpty()) topToBottom.prepend(child->objectName());
+    }
+    QStringList formOrder;
+    for (const UnitSpec& spec : built.form.units) {
+        const QString name = QString::fromUtf8(spec.name.data(), static_cast<qsizetype>(spec.name.size()));
+        if (std::holds_alternative<TimerSettings>(spec.settings)) continue;  // timers have no window
+        formOrder << name;
+        const QRect geometry = built.unit(spec.name).geometry();
+        EXPECT_EQ(geometry, QRect(spec.rect.left, spec.rect.top, spec.rect.width, spec.rect.height))
+            << spec.name;
+        const bool offWindow = spec.rect.left >= 360;
+        EXPECT_EQ(offWindow, spec.tabStop && spec.name != unit::编辑框1) << spec.name;
+    }
+    EXPECT_EQ(topToBottom, formOrder) << "the first unit lies uppermost";
+}
+
+TEST(FormWindow, EditBoxesHoldTheirStartContents) {
+    BuiltForm built;
+    const std::pair<UnitName, Text> starts[] = {
+        {unit::编辑框3, std::string(testServer) + "yulu/c/"},
+        {unit::编辑框4, ".txt"},
+        {unit::编辑框2, "44"},
+        {unit::语录编号, ""}, {unit::总地址, ""}, {unit::随机数, ""}, {unit::广告字数, ""},
+        {unit::广告名称, ""}, {unit::广告网址, ""}, {unit::编辑框1, ""},
+    };
+    for (const auto& [name, start] : starts) EXPECT_EQ(built.runtime.content(name), start) << name;
+}
+
+TEST(FormWindow, QuoteTextWrapsWithoutScrollBarsInWhiteOnBlue) {
+    BuiltForm built;
+    auto& text = dynamic_cast<QPlainTextEdit&>(built.unit(unit::编辑框1));
+    EXPECT_TRUE(text.isReadOnly());
+    EXPECT_EQ(text.lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(text.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(text.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(text.frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(text.palette().color(QPalette::Text), QColor(Qt::white));
+    EXPECT_EQ(text.palette().color(QPalette::Base), QColor(0x39, 0xA4, 0xDC));
+    EXPECT_EQ(text.font().pixelSize(), 16);
+    EXPECT_EQ(text.viewport()->cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST(FormWindow, LabelsShowCaptionsAsPlainText) {
+    BuiltForm built;
+    auto& title = dynamic_cast<QLabel&>(built.unit(unit::透明标签1));
+    EXPECT_EQ(title.text(), QString::fromUtf8("晴窗拾句"));
+    EXPECT_EQ(title.font().pixelSize(), 14);
+    auto& advert = dynamic_cast<QLabel&>(built.unit(unit::广告标签));
+    EXPECT_TRUE(advert.text().isEmpty());
+    EXPECT_EQ(advert.cursor().shape(), Qt::PointingHandCursor);
+    built.runtime.setLabelCaption(unit::广告标签, "<b>A&B</b>"_gbk);
+    EXPECT_EQ(advert.textFormat(), Qt::PlainText);
+    EXPECT_EQ(advert.text(), "<b>A&B</b>");
+    built.runtime.setLabelWidth(unit::广告标签, 95);
+    EXPECT_EQ(advert.geometry(), QRect(176, 3, 95, 24)) << "left, top and height stay";
+}
+
+TEST(FormWindow, TrayMenuHoldsFiveItemsInOrder) {
+    BuiltForm built;
+    QStringList captions;
+    for (QAction* item : built.runtime.trayMenu().actions()) {
+        EXPECT_TRUE(item->isEnabled() && item->isVisible() && !item->isCheckable());
+        captions << item->text();
+    }
+    EXPECT_EQ(captions, QStringList({"显示语录", "隐藏语录", "晴窗拾句官网", "当前版本v1.0", "退出"}));
+}
+
+TEST(FormWindow, OnlyTheFirstTimerTicks) {
+    int ticks1 = 0;
+    int ticks2 = 0;
+    BuiltForm built([&](Form& form) {
+        form.bindings.clear();
+        form.bindings.push_back({{EventSource::Kind::Unit, std::string(unit::时钟1)}, Event::Tick,
+                                 [&](const EventArgs&) { ++ticks1; }});
+        form.bindings.push_back({{EventSource::Kind::Unit, std::string(unit::时钟2)}, Event::Tick,
+                                 [&](const EventArgs&) { ++ticks2; }});
+    });
+    spin(450);
+    EXPECT_GE(ticks1, 2);
+    EXPECT_LE(ticks1, 5) << "every 100 ms";
+    EXPECT_EQ(ticks2, 0);
+}
+
+TEST(FormWindow, OffWindowEditBoxKeepsLongAndOddTextsWhole) {
+    BuiltForm built;
+    const Text texts[] = {
+        Text(100'000, '7'),
+        "1,2\n3,\r\n4",                      // line breaks survive storage
+        "\x80\xFF\xA3\xB1 raw bytes",        // not valid GBK, still read back as written
+        "语录，编号"_gbk,
+    };
+    for (const Text& text : texts) {
+        built.runtime.setContent(unit::语录编号, text);
+        EXPECT_EQ(built.runtime.content(unit::语录编号), text);
+    }
+}
+
+}  // namespace
+}  // namespace qc::testing
