@@ -2,6 +2,7 @@
 // The services the widget's handlers call. No toolkit or HTTP client types
 // appear here, so any backend can stand behind it.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +56,9 @@ public:
     // Unit properties.
     virtual Text content(UnitName editBox) = 0;
     virtual void setContent(UnitName editBox, const Text& text) = 0;
+    // Changes whenever the content may have changed, by the program or by the
+    // user typing into it; lets a caller keep work derived from a long content.
+    virtual std::uint64_t contentRevision(UnitName editBox) = 0;
     virtual void setLabelCaption(UnitName label, const Text& caption) = 0;
     virtual void setLabelWidth(UnitName label, int width) = 0;
     virtual void setFontUnderline(UnitName unit, bool underline) = 0;

@@ -2,6 +2,7 @@
 // What the handlers share: the runtime, the server base URL and the only
 // state the widget keeps outside its units.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct DragState {
 struct PieceCache {
     Text list;
     std::vector<std::string_view> pieces;
+    std::uint64_t revision = 0;
     bool valid = false;
 };
 

@@ -21,6 +21,8 @@ void applyColours(QWidget& box, const EditBoxSettings& settings) {
 LineEditUnit::LineEditUnit(QWidget* parent, const EditBoxSettings& settings) : QLineEdit(parent) {
     // The default limit of 32767 would silently cut a long number list.
     setMaxLength(std::numeric_limits<int>::max());
+    // Typed text counts as well: off-window boxes still take the focus.
+    connect(this, &QLineEdit::textChanged, this, [this] { contentChanged(); });
     setFrame(settings.sunkenBorder);
     setReadOnly(settings.readOnly);
     applyColours(*this, settings);
@@ -31,7 +33,7 @@ LineEditUnit::LineEditUnit(QWidget* parent, const EditBoxSettings& settings) : Q
 void LineEditUnit::setContent(const Text& text) {
     setText(toQString(text));
     setCursorPosition(0);
-    mirror_.remember(text, this->text());
+    mirror_.remember(text, revision());
 }
 
 TextBoxUnit::TextBoxUnit(QWidget* parent, UnitName name, const EditBoxSettings& settings,
@@ -49,12 +51,13 @@ TextBoxUnit::TextBoxUnit(QWidget* parent, UnitName name, const EditBoxSettings& 
     if (settings.font) setFont(toQFont(*settings.font));
     viewport()->setMouseTracking(true);
     viewport()->installEventFilter(this);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] { contentChanged(); });
     setContent(settings.content);
 }
 
 void TextBoxUnit::setContent(const Text& text) {
     setPlainText(toQString(text));
-    mirror_.remember(text, toPlainText());
+    mirror_.remember(text, revision());
 }
 
 bool TextBoxUnit::eventFilter(QObject* watched, QEvent* event) {

@@ -15,13 +15,20 @@ public:
     virtual void setContent(const Text& text) = 0;
     virtual void hideCaret() = 0;
     virtual QWidget* widget() = 0;
+    std::uint64_t revision() const { return revision_; }
+
+protected:
+    void contentChanged() { ++revision_; }
+
+private:
+    std::uint64_t revision_ = 0;
 };
 
 // A single-line box: the off-window value holders.
 class LineEditUnit final : public QLineEdit, public EditBoxUnit {
 public:
     LineEditUnit(QWidget* parent, const EditBoxSettings& settings);
-    Text content() const override { return mirror_.recall(text()); }
+    Text content() const override { return mirror_.recall(revision(), text()); }
     void setContent(const Text& text) override;
     // Its caret lies off-window and is never seen.
     void hideCaret() override {}
@@ -36,7 +43,7 @@ private:
 class TextBoxUnit final : public QPlainTextEdit, public EditBoxUnit {
 public:
     TextBoxUnit(QWidget* parent, UnitName name, const EditBoxSettings& settings, EventSink sink);
-    Text content() const override { return mirror_.recall(toPlainText()); }
+    Text content() const override { return mirror_.recall(revision(), toPlainText()); }
     void setContent(const Text& text) override;
     void hideCaret() override { setCursorWidth(0); }
     QWidget* widget() override { return this; }

@@ -220,6 +220,10 @@ void QtRuntime::setContent(UnitName editBox, const Text& text) {
     if (usable()) find(editBoxes_, editBox)->setContent(text);
 }
 
+std::uint64_t QtRuntime::contentRevision(UnitName editBox) {
+    return usable() ? find(editBoxes_, editBox)->revision() : 0;
+}
+
 void QtRuntime::setLabelCaption(UnitName label, const Text& caption) {
     if (usable()) find(labels_, label)->setText(toQString(caption));
 }

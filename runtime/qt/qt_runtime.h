@@ -53,6 +53,7 @@ public:
 
     Text content(UnitName editBox) override;
     void setContent(UnitName editBox, const Text& text) override;
+    std::uint64_t contentRevision(UnitName editBox) override;
     void setLabelCaption(UnitName label, const Text& caption) override;
     void setLabelWidth(UnitName label, int width) override;
     void setFontUnderline(UnitName unit, bool underline) override;

@@ -2,6 +2,7 @@
 // Between the system's GBK texts and Qt's strings.
 
 #include <QString>
+#include <cstdint>
 
 #include "runtime/gbk.h"
 
@@ -11,20 +12,21 @@ inline QString toQString(const Text& text) { return QString::fromStdString(fromG
 inline Text fromQString(const QString& string) { return toGbk(string.toStdString()); }
 
 // Keeps the exact text behind what a widget shows, so reading the widget back
-// gives the bytes that were written (invalid GBK included) without re-encoding.
+// gives the bytes that were written (invalid GBK included) without re-encoding,
+// until the widget's content changes otherwise.
 class TextMirror {
 public:
-    void remember(Text written, QString shown) {
+    void remember(Text written, std::uint64_t revision) {
         written_ = std::move(written);
-        shown_ = std::move(shown);
+        revision_ = revision;
     }
-    Text recall(const QString& shownNow) const {
-        return shownNow == shown_ ? written_ : fromQString(shownNow);
+    Text recall(std::uint64_t revisionNow, const QString& shownNow) const {
+        return revisionNow == revision_ ? written_ : fromQString(shownNow);
     }
 
 private:
     Text written_;
-    QString shown_;
+    std::uint64_t revision_ = 0;
 };
 
 }  // namespace qc
