@@ -1,0 +1,248 @@
+#include "runtime/net/http_read.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+
+#include "loopback_server.h"
+#include "scoped_env.h"
+
+namespace qc {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Answer;
+using test::httpAnswer;
+using test::LoopbackServer;
+using test::parseRequestHead;
+using test::redirectTo;
+
+constexpr const char* plainBody = "晴窗拾句 plain body";
+
+std::string readBody(const std::string& url, const HttpLimits& limits = {}) {
+    return httpRead(url, limits).bytes;
+}
+
+// ---- What goes over the wire -------------------------------------------
+
+struct RequestCase {
+    const char* name;
+    const char* prefix;  // scheme and user info, before host:port
+    std::string path;    // as the caller writes it, after host:port
+    std::string target;  // as it must appear in the request line
+    std::string extraHeader;
+};
+
+void PrintTo(const RequestCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RequestOnTheWire : public testing::TestWithParam<RequestCase> {};
+
+TEST_P(RequestOnTheWire, IsOneBareHttp10GetWithTheFixedHeaders) {
+    const RequestCase& c = GetParam();
+    LoopbackServer server;
+    const std::string url = c.prefix + std::string("127.0.0.1:") + std::to_string(server.port()) + c.path;
+
+    httpRead(url);
+
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].ends_with("\r\n\r\n")) << "a GET carries no body";
+    const auto head = parseRequestHead(requests[0]);
+    EXPECT_EQ(head.requestLine, "GET " + c.target + " HTTP/1.0");
+    std::vector<std::string> expected = {
+        "Accept: */*",
+        "Host: 127.0.0.1:" + std::to_string(server.port()),
+        "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)",
+    };
+    if (!c.extraHeader.empty()) {
+        expected.push_back(c.extraHeader);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(head.headers, expected) << "no cache, proxy, encoding or connection headers";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Urls, RequestOnTheWire,
+    testing::Values(
+        RequestCase{"PlainPath", "http://", "/yulu/12.txt", "/yulu/12.txt", ""},
+        RequestCase{"NoPathAsksForRoot", "http://", "", "/", ""},
+        RequestCase{"FragmentDropped", "http://", "/yulu/12.txt#top", "/yulu/12.txt", ""},
+        RequestCase{"FragmentAfterQueryDropped", "http://", "/list?a=1#x#y", "/list?a=1", ""},
+        RequestCase{"SpacePercentEncoded", "http://", "/a b.txt", "/a%20b.txt", ""},
+        RequestCase{"GbkBytesPercentEncoded", "http://", "/\xC7\xE7\xB4\xB0.txt", "/%c7%e7%b4%b0.txt", ""},
+        RequestCase{"EncodedPathNotEncodedTwice", "http://", "/a%20b.txt", "/a%20b.txt", ""},
+        RequestCase{"UpperCaseScheme", "HTTP://", "/yulu/12.txt", "/yulu/12.txt", ""},
+        RequestCase{"UserInfoBecomesBasicAuth", "http://user:secret@", "/private.txt", "/private.txt",
+                    "Authorization: Basic dXNlcjpzZWNyZXQ="}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HttpRead, IgnoresProxiesFromTheEnvironment) {
+    LoopbackServer proxy;
+    LoopbackServer server({{"/yulu/12.txt", httpAnswer(200, plainBody)}});
+    test::ScopedEnv env;
+    env.setProxies(proxy.url("").c_str());
+
+    EXPECT_EQ(readBody(server.url("/yulu/12.txt")), plainBody);
+    EXPECT_TRUE(proxy.requests().empty());
+}
+
+TEST(HttpRead, SpeaksTlsForHttps) {
+    LoopbackServer plainServer;
+    const std::string url = "https://127.0.0.1:" + std::to_string(plainServer.port()) + "/yulu/12.txt";
+
+    EXPECT_EQ(readBody(url), "") << "a plain HTTP server cannot complete a TLS handshake";
+    const auto requests = plainServer.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    ASSERT_GE(requests[0].size(), 2u);
+    EXPECT_EQ(requests[0].substr(0, 2), "\x16\x03") << "expected a TLS handshake record, not a GET";
+}
+
+// The certificate is self-signed, so a client that checks it must hang up.
+TEST(HttpRead, RefusesAnUntrustedCertificate) {
+    const std::string command = std::string("'") + QC_PYTHON3 + "' '" + QC_NET_TEST_DIR + "/tls_server.py' '" +
+                                QC_NET_TEST_DIR + "/tls/self_signed_cert.pem' '" + QC_NET_TEST_DIR +
+                                "/tls/self_signed_key.pem'";
+    const std::unique_ptr<FILE, int (*)(FILE*)> server(popen(command.c_str(), "r"), pclose);
+    ASSERT_TRUE(server);
+    char line[512] = {};
+    ASSERT_TRUE(std::fgets(line, sizeof line, server.get())) << "the TLS server did not start";
+    const std::string url = "https://127.0.0.1:" + std::string(line, std::strcspn(line, "\n")) + "/yulu/12.txt";
+
+    EXPECT_EQ(readBody(url), "");
+    ASSERT_TRUE(std::fgets(line, sizeof line, server.get()));
+    EXPECT_TRUE(std::string_view(line).starts_with("handshake failed")) << line;
+}
+
+// ---- What comes back ---------------------------------------------------
+
+// Short, so that each stalling case ends in half a second.
+const HttpLimits quickLimits{500ms, 1s, 500ms, 1000};
+
+struct BodyCase {
+    const char* name;
+    Answer answer;
+    std::string expected;
+};
+
+void PrintTo(const BodyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ResponseBody : public testing::TestWithParam<BodyCase> {};
+
+TEST_P(ResponseBody, ComesBackAsFarAsItArrived) {
+    const BodyCase& c = GetParam();
+    LoopbackServer server({{"/file", c.answer}});
+
+    EXPECT_EQ(readBody(server.url("/file"), quickLimits), c.expected);
+}
+
+const std::string atCap(1000, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ResponseBody,
+    testing::Values(
+        BodyCase{"Whole", httpAnswer(200, plainBody), plainBody},
+        BodyCase{"EmptyBody", httpAnswer(200, ""), ""},
+        BodyCase{"ErrorPageIsData", httpAnswer(404, "<h1>404 页面不存在</h1>"), "<h1>404 页面不存在</h1>"},
+        BodyCase{"ServerErrorPageIsData", httpAnswer(500, "oops"), "oops"},
+        BodyCase{"ZeroBytesKept", httpAnswer(200, std::string("a\0b\0", 4)), std::string("a\0b\0", 4)},
+        BodyCase{"CutOffThenClosed", {"HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nfirst ten!"}, "first ten!"},
+        BodyCase{"StallsMidBody", {"HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nfirst ten!", true}, "first ten!"},
+        BodyCase{"NoLengthReadToClose", {"HTTP/1.0 200 OK\r\n\r\nuntil close"}, "until close"},
+        BodyCase{"ExactlyAtCap", httpAnswer(200, atCap), atCap},
+        BodyCase{"OverCapCutThere", httpAnswer(200, atCap + "and more"), atCap},
+        BodyCase{"NeverAnswers", {"", true}, ""},
+        BodyCase{"HeadersOnlyThenSilence", {"HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\n", true}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HttpRead, RefusedConnectionGivesEmpty) {
+    const test::RefusingPort refusing;
+    EXPECT_EQ(readBody(refusing.url("/yulu/12.txt")), "");
+}
+
+// ---- Addresses that must not be read -----------------------------------
+
+class NotAWebAddress : public testing::TestWithParam<std::string> {};
+
+TEST_P(NotAWebAddress, GivesEmptyWithoutConnecting) {
+    LoopbackServer server;
+    std::string url = GetParam();
+    const std::string port = std::to_string(server.port());
+    if (const auto at = url.find("PORT"); at != std::string::npos) {
+        url.replace(at, 4, port);
+    }
+
+    EXPECT_EQ(readBody(url), "");
+    EXPECT_TRUE(server.requests().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Urls, NotAWebAddress,
+                         testing::Values("", "#", "127.0.0.1:PORT/yulu/12.txt", "ftp://127.0.0.1:PORT/yulu/12.txt",
+                                         "gopher://127.0.0.1:PORT/", "telnet://127.0.0.1:PORT",
+                                         "dict://127.0.0.1:PORT/d", "javascript:alert(1)", "http://",
+                                         "http:/127.0.0.1:PORT/yulu/12.txt", "http:///127.0.0.1:PORT/yulu/12.txt",
+                                         "http://127.0.0.1:PORT/a\x01z",
+                                         "http://127.0.0.1:PORT/a\nb"));
+
+TEST(HttpRead, DoesNotReadLocalFiles) {
+    const auto path = std::filesystem::temp_directory_path() / "qc_http_read_local.txt";
+    std::ofstream(path) << "local secret";
+    EXPECT_EQ(readBody("file://" + path.string()), "");
+    std::filesystem::remove(path);
+}
+
+// ---- Redirects ---------------------------------------------------------
+
+// /hop/N redirects to /hop/N-1; /hop/0 is the page.
+std::map<std::string, Answer> redirectChain(int length) {
+    std::map<std::string, Answer> answers{{"/hop/0", httpAnswer(200, plainBody)}};
+    for (int hop = 1; hop <= length; ++hop) {
+        answers["/hop/" + std::to_string(hop)] = redirectTo("/hop/" + std::to_string(hop - 1));
+    }
+    return answers;
+}
+
+TEST(HttpRead, FollowsUpToFiveRedirects) {
+    LoopbackServer server(redirectChain(5));
+
+    EXPECT_EQ(readBody(server.url("/hop/5")), plainBody) << "only the final page's body, no redirect bodies";
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 6u);
+    for (const auto& request : requests) {
+        EXPECT_TRUE(request.starts_with("GET /hop/")) << request;
+        EXPECT_NE(request.find(" HTTP/1.0\r\n"), std::string::npos) << request;
+    }
+}
+
+TEST(HttpRead, StopsAtTheSixthRedirect) {
+    LoopbackServer server(redirectChain(6));
+
+    EXPECT_NE(readBody(server.url("/hop/6")), plainBody);
+    EXPECT_EQ(server.requests().size(), 6u) << "the first request and five followed redirects";
+}
+
+TEST(HttpRead, DoesNotFollowRedirectsToOtherSchemes) {
+    const auto path = std::filesystem::temp_directory_path() / "qc_http_read_redirect.txt";
+    std::ofstream(path) << "local secret";
+    LoopbackServer ftpTrap;
+    const std::string ftpUrl = "ftp://127.0.0.1:" + std::to_string(ftpTrap.port()) + "/x";
+    LoopbackServer server({{"/to-file", redirectTo("file://" + path.string())}, {"/to-ftp", redirectTo(ftpUrl)}});
+
+    EXPECT_EQ(readBody(server.url("/to-file")), "");
+    EXPECT_EQ(readBody(server.url("/to-ftp")), "");
+    EXPECT_TRUE(ftpTrap.requests().empty());
+    std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace qc

@@ -1,0 +1,43 @@
+#pragma once
+// Texts that may and may not be handed to the browser, with what the browser
+// is then given. Shared by the pure check and the desktop open test.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace qc::test {
+
+struct WebAddressCase {
+    const char* name;
+    std::string text;          // GBK, as a handler passes it
+    std::string sentToBrowser; // empty: must not be opened
+};
+
+inline void PrintTo(const WebAddressCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+inline const std::vector<WebAddressCase>& webAddressCases() {
+    static const std::vector<WebAddressCase> cases = {
+        {"Http", "http://127.0.0.1:8360/", "http://127.0.0.1:8360/"},
+        {"HttpsWithQuery", "https://127.0.0.1/ad?id=3&from=tray", "https://127.0.0.1/ad?id=3&from=tray"},
+        {"UpperCaseScheme", "HTTP://127.0.0.1/", "http://127.0.0.1/"},
+        {"GbkPathAsUtf8", "http://127.0.0.1/\xC7\xE7\xB4\xB0", "http://127.0.0.1/%E6%99%B4%E7%AA%97"},
+        {"Empty", "", ""},
+        {"LocalFile", "file:///etc/passwd", ""},
+        {"BarePath", "/bin/sh", ""},
+        {"ProgramName", "calc", ""},
+        {"Option", "--version", ""},
+        {"Script", "javascript:alert(1)", ""},
+        {"Ftp", "ftp://127.0.0.1/", ""},
+        {"Mail", "mailto:someone@127.0.0.1", ""},
+        {"NoHost", "http:/etc/passwd", ""},
+        {"EmptyHost", "http://", ""},
+        {"SpaceInPath", "http://127.0.0.1/a b", ""},
+        {"LeadingSpace", " http://127.0.0.1/", ""},
+    };
+    return cases;
+}
+
+}  // namespace qc::test
