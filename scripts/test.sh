@@ -11,5 +11,9 @@ BUILD_DIR="$root/build" "$root/scripts/build.sh"
 ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs" --timeout 600
 
 BUILD_DIR="$root/build-sanitize" BUILD_TYPE=Debug "$root/scripts/build.sh" -DQC_SANITIZE=ON -DQC_BENCHMARKS=OFF
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$root/build-sanitize" --output-on-failure --parallel "$jobs" --timeout 600 -L 'unit|net|backend'
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ASAN_OPTIONS=detect_leaks=1 \
+    ctest --test-dir "$root/build-sanitize" --output-on-failure --parallel "$jobs" --timeout 600 -L unit
+# Qt and fontconfig keep caches until exit, which the leak checker would report.
+ASAN_OPTIONS=detect_leaks=0 \
+    ctest --test-dir "$root/build-sanitize" --output-on-failure --parallel "$jobs" --timeout 600 -L 'net|backend'
