@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QShortcut>
 #include <QWindow>
@@ -63,6 +64,19 @@ QtRuntime::QtRuntime(std::string probeUrl, std::string_view programIconIco)
             dispatch({EventSource::Kind::Window, {}}, Event::Tray, {.trayCode = code});
         }
     });
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool QtRuntime::eventFilter(QObject* watched, QEvent* event) {
+    // Qt's X11 tray icon turns a quick second right click into a double click
+    // and drops it; every right click on the icon must open the menu.
+    if (event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton &&
+        watched->inherits("QSystemTrayIconSys") && usable()) {
+        dispatch({EventSource::Kind::Window, {}}, Event::Tray, {.trayCode = 3});
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QtRuntime::~QtRuntime() = default;

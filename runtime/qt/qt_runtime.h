@@ -75,6 +75,9 @@ public:
     bool isOnline() override;
     void openUrl(const Text& url) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildUnit(const UnitSpec& spec);
     void dispatch(const EventSource& source, Event event, const EventArgs& args = {});

@@ -1,0 +1,190 @@
+"""The widget under test: its layout, the site it reads, one run of the program on a
+desktop, and the test case that gives each test a fresh program and servers."""
+
+import os
+import subprocess
+import time
+import unittest
+
+from loopback import RecordingServer, RequestLog, host_has_network_interface
+from waits import stop_process, wait_until
+from xdisplay import Desktop
+
+TITLE = "晴窗拾句"
+WINDOW_SIZE = (360, 225)
+SKY_BLUE = (57, 164, 220)
+BROWSER_AGENT = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)"
+
+# Where the form puts the units the tests touch, in window coordinates.
+TITLE_LABEL = (3, 3, 77, 24)
+ADVERT_LABEL_ORIGIN = (176, 3)
+ADVERT_LABEL_HEIGHT = 24
+MINIMISE_BUTTON = (310, 0, 25, 25)
+CLOSE_BUTTON = (335, 0, 25, 25)
+QUOTE_TEXT = (0, 32, 360, 170)
+NEXT_BAR = (0, 205, 360, 20)
+BARE_SURFACE = (150, 15)
+
+PROGRAM = os.environ.get("QINGCHUANG_PROGRAM", "")
+
+
+def gbk(text):
+    return text.encode("gbk")
+
+
+def center(rect):
+    x, y, width, height = rect
+    return x + width // 2, y + height // 2
+
+
+def quote_site(numbers, quotes, caption="栖云阁好书推荐", link="http://127.0.0.1:9/advert", width="120"):
+    """The server files the program reads, GBK-encoded, keyed by request path."""
+    files = {
+        "/yulu/bh/x.txt": gbk(numbers),
+        "/yulu/tuijian/1.txt": gbk(caption),
+        "/yulu/tuijian/2.txt": gbk(link),
+        "/yulu/tuijian/3.txt": gbk(width),
+        "/yulu/bh/index.html": b"<html><body>qingchuang</body></html>",
+    }
+    files.update({f"/yulu/c/{number}.txt": gbk(text) for number, text in quotes.items()})
+    return files
+
+
+class Program:
+    """One run of the widget on a desktop, reading from the given servers."""
+
+    def __init__(self, desktop, server_url, probe_url, namespace=None):
+        self.desktop = desktop
+        env = dict(desktop.env, QINGCHUANG_SERVER_URL=server_url, QINGCHUANG_PROBE_URL=probe_url)
+        command = [PROGRAM] if namespace is None else namespace.command([PROGRAM])
+        self.log_path = os.path.join(desktop.root, f"program-{time.monotonic_ns()}.log")
+        with open(self.log_path, "wb") as log:
+            self.process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=log,
+                                            stderr=subprocess.STDOUT)
+        self.window_id = None
+
+    def output(self):
+        with open(self.log_path, errors="replace") as log:
+            return log.read()[-2000:]
+
+    def _describe(self, what):
+        return f"{what} (program output: {self.output()!r})"
+
+    def wait_for_window(self, timeout=15.0):
+        """The main window once it is shown; remembered for the other calls."""
+        def shown():
+            for window in self.desktop.program_windows(TITLE):
+                if "_NET_WM_WINDOW_TYPE_DIALOG" not in self.desktop.window_type(window.id):
+                    return window.id
+            if self.process.poll() is not None:
+                raise AssertionError(self._describe(f"the program ended with {self.process.returncode}"))
+            return None
+        self.window_id = wait_until(shown, self._describe("the main window"), timeout)
+        return self.window_id
+
+    def geometry(self):
+        return self.desktop.geometry(self.window_id)
+
+    def position(self):
+        return self.geometry()[:2]
+
+    def is_shown(self):
+        return self.desktop.is_viewable(self.window_id)
+
+    def at(self, x, y):
+        """A window point in screen coordinates."""
+        left, top = self.position()
+        return left + x, top + y
+
+    def screen_rect(self, rect):
+        left, top = self.position()
+        return (left + rect[0], top + rect[1], rect[2], rect[3])
+
+    def wait_for_position(self, expected, what, timeout=5.0):
+        try:
+            wait_until(lambda: self.position() == expected, what, timeout)
+            return expected
+        except AssertionError as error:
+            raise AssertionError(f"{error}: window at {self.position()}, expected {expected}") from None
+
+    def wait_for_box(self, caption, timeout=10.0):
+        """The shown message box of this caption."""
+        def shown():
+            for window in self.desktop.program_windows(caption):
+                if "_NET_WM_WINDOW_TYPE_DIALOG" in self.desktop.window_type(window.id):
+                    return window
+            return None
+        return wait_until(shown, self._describe(f"a message box captioned {caption!r}"), timeout)
+
+    def accept_box(self, box):
+        self.desktop.focus(box.id)
+        self.desktop.key("Return")
+        wait_until(lambda: not self.desktop.is_viewable(box.id), "the message box to close")
+
+    def wait_for_exit(self, timeout=10.0):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(self._describe(f"the program still runs after {timeout:g} s")) from None
+
+    def stop(self):
+        stop_process(self.process)
+
+
+def box_text_cells(desktop, box):
+    """How many character cells wide the message line of a box is: the width of its
+    dark ink over the height of that ink. Han characters are square, so this tells
+    "复制成功" from "复制语录为空" or a long sentence without reading the pixels as text."""
+    shot = desktop.grab((box.left, box.top, box.width, box.height))
+    dark = [(x, y) for y in range(shot.y, shot.y + shot.height) for x in range(shot.x, shot.x + shot.width)
+            if max(shot.pixel(x, y)) < 110]
+    # The text lies above the OK button; the button's frame and label lie in its lower half.
+    text = [(x, y) for x, y in dark if y < box.top + box.height * 0.45]
+    if not text:
+        return 0.0
+    xs = [x for x, _ in text]
+    ys = [y for _, y in text]
+    return (max(xs) - min(xs) + 1) / (max(ys) - min(ys) + 1)
+
+
+class DesktopCase(unittest.TestCase):
+    """A desktop per test class; a fresh program and servers per test."""
+
+    tray = False
+    window_manager = False
+
+    @classmethod
+    def setUpClass(cls):
+        if not os.access(PROGRAM, os.X_OK):
+            raise RuntimeError(f"QINGCHUANG_PROGRAM must name the built program, not {PROGRAM!r}")
+        if not host_has_network_interface():
+            raise unittest.SkipTest("no network interface is up: the program would find itself offline")
+        cls.desktop = Desktop(tray=cls.tray, window_manager=cls.window_manager)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.close()
+
+    def launch(self, files, namespace=None):
+        """Starts quote and probe servers and the program; returns the program."""
+        self.requests = RequestLog()
+        self.desktop.forget_opened_urls()
+
+        def start_servers():
+            return (RecordingServer("quotes", files, self.requests),
+                    RecordingServer("probe", {"/": b""}, self.requests))
+
+        quotes, probe = start_servers() if namespace is None else namespace.create(start_servers)
+        self.quote_server, self.probe_server = quotes, probe
+        self.addCleanup(quotes.stop)
+        self.addCleanup(probe.stop)
+        program = Program(self.desktop, quotes.url, probe.url, namespace)
+        self.addCleanup(program.stop)
+        return program
+
+    def launch_shown(self, files):
+        """A program started online, its window shown and its start-up probe done."""
+        program = self.launch(files)
+        program.wait_for_window()
+        wait_until(lambda: self.requests.of("probe"), "the start-up online check")
+        return program

@@ -1,0 +1,162 @@
+"""Loopback HTTP servers that record every request, and a network namespace with
+nothing but loopback for the offline runs."""
+
+import contextlib
+import ctypes
+import http.server
+import os
+import select
+import subprocess
+import threading
+from dataclasses import dataclass
+
+from waits import COMMAND_TIMEOUT, run
+
+
+@dataclass(frozen=True)
+class Request:
+    server: str
+    line: str
+    headers: tuple  # (name, value) pairs in the order they arrived
+
+    @property
+    def path(self):
+        return self.line.split(" ")[1]
+
+    def header_map(self):
+        return {name.lower(): value for name, value in self.headers}
+
+
+class RequestLog:
+    """The requests of every server of a session, in the order they arrived."""
+
+    def __init__(self):
+        self._lock = threading.Lock()
+        self._requests = []
+
+    def add(self, request):
+        with self._lock:
+            self._requests.append(request)
+
+    def all(self):
+        with self._lock:
+            return list(self._requests)
+
+    def of(self, server):
+        return [request for request in self.all() if request.server == server]
+
+
+class _SiteHandler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.0"
+
+    def do_GET(self):
+        server = self.server
+        server.log.add(Request(server.name, self.requestline, tuple(self.headers.items())))
+        body = server.files.get(self.path.split("?")[0])
+        status = 200 if body is not None else 404
+        if body is None:
+            body = b"<html><body>404 Not Found</body></html>"
+        self.send_response(status)
+        self.send_header("Content-Type", "text/plain; charset=gbk")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+class RecordingServer(http.server.ThreadingHTTPServer):
+    """Serves a dict of path -> bytes on 127.0.0.1 and records each request."""
+
+    daemon_threads = True
+
+    def __init__(self, name, files, log):
+        self.name, self.files, self.log = name, files, log
+        super().__init__(("127.0.0.1", 0), _SiteHandler)
+        self._thread = threading.Thread(target=self.serve_forever, kwargs={"poll_interval": 0.05}, daemon=True)
+        self._thread.start()
+
+    @property
+    def url(self):
+        return f"http://127.0.0.1:{self.server_address[1]}/"
+
+    def stop(self):
+        """Ends serving and closes the port, so later connections are refused."""
+        if self._thread.is_alive():
+            self.shutdown()
+            self._thread.join(COMMAND_TIMEOUT)
+        self.server_close()
+
+
+def host_has_network_interface():
+    """What the program's online check asks first: an up, running, non-loopback
+    interface with an address."""
+    shown = run(["ip", "-o", "addr", "show", "up"], check=False).stdout.decode()
+    for line in shown.splitlines():
+        name = line.split()[1].split("@")[0]
+        if name != "lo":
+            flags = run(["ip", "-o", "link", "show", name], check=False).stdout.decode()
+            if "LOWER_UP" in flags:
+                return True
+    return False
+
+
+def network_namespaces_permitted():
+    return run(["unshare", "-n", "true"], check=False).returncode == 0
+
+
+class LoopbackOnlyNamespace:
+    """A network namespace with nothing but loopback, as on a machine whose cable
+    is pulled. A shell holds it open until its standard input closes."""
+
+    _CLONE_NEWNET = 0x40000000
+
+    def __init__(self):
+        self._holder = subprocess.Popen(
+            ["unshare", "-n", "sh", "-c", "ip link set lo up && echo ready && read _"],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        ready, _, _ = select.select([self._holder.stdout], [], [], COMMAND_TIMEOUT)
+        if not ready or self._holder.stdout.readline() != b"ready\n":
+            self.close()
+            raise RuntimeError("could not set up a loopback-only network namespace")
+        self.path = f"/proc/{self._holder.pid}/ns/net"
+
+    def command(self, command):
+        return ["nsenter", f"--net={self.path}", "--", *command]
+
+    def create(self, make):
+        """Runs make() on a thread inside the namespace: sockets it opens stay there."""
+        result = {}
+
+        def enter_and_make():
+            libc = ctypes.CDLL(None, use_errno=True)
+            descriptor = os.open(self.path, os.O_RDONLY)
+            try:
+                if libc.setns(descriptor, self._CLONE_NEWNET) != 0:
+                    raise OSError(ctypes.get_errno(), "setns")
+                result["value"] = make()
+            except BaseException as error:  # handed to the calling thread
+                result["error"] = error
+            finally:
+                os.close(descriptor)
+
+        thread = threading.Thread(target=enter_and_make, daemon=True)
+        thread.start()
+        thread.join(COMMAND_TIMEOUT)
+        if "error" in result:
+            raise result["error"]
+        if "value" not in result:
+            raise RuntimeError("nothing was made inside the network namespace in time")
+        return result["value"]
+
+    def close(self):
+        with contextlib.suppress(OSError):
+            self._holder.stdin.close()
+        try:
+            self._holder.wait(COMMAND_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self._holder.kill()
+            self._holder.wait(COMMAND_TIMEOUT)
+        self._holder.stdout.close()
+        self._holder.stderr.close()

@@ -1,0 +1,82 @@
+"""The window as the user first sees it: place, frame, colours, button glyphs, Esc."""
+
+import unittest
+
+from harness import (BARE_SURFACE, CLOSE_BUTTON, MINIMISE_BUTTON, NEXT_BAR, QUOTE_TEXT, SKY_BLUE, WINDOW_SIZE,
+                     DesktopCase, center, quote_site)
+from waits import wait_until
+from xdisplay import SCREEN_SIZE, is_blackish, is_whitish
+
+SCREENSHOT = "/tmp/qingchuang-window.png"
+QUOTE = "学而不思则罔，思而不学则殆。知之为知之，不知为不知，是知也。温故而知新，可以为师矣。——《论语》"
+# Far more than the 170-pixel box can show: it must wrap and clip, never scroll.
+LONG_QUOTE = "天行健，君子以自强不息；地势坤，君子以厚德载物。" * 12
+
+
+def is_blue_white_blend(colour):
+    """Antialiased white text on the sky blue mixes both in one proportion on every
+    channel; a frame, a scroll bar or a text of another colour does not."""
+    shares = [(value - blue) / (255 - blue) for value, blue in zip(colour, SKY_BLUE)]
+    return all(-0.02 <= share <= 1.02 for share in shares) and max(shares) - min(shares) <= 0.12
+
+
+class Window(DesktopCase):
+
+    def test_opens_centred_borderless_and_sized_by_the_form(self):
+        program = self.launch_shown(quote_site("1", {"1": QUOTE}))
+        left = (SCREEN_SIZE[0] - WINDOW_SIZE[0]) // 2
+        top = (SCREEN_SIZE[1] - WINDOW_SIZE[1]) // 2
+        self.assertEqual(program.geometry(), (left, top, *WINDOW_SIZE))
+        # Motif hints: flags bit 2 says the decorations field counts, and it asks for none.
+        hints = self.desktop.tool("xprop", "-id", str(program.window_id), "_MOTIF_WM_HINTS")
+        flags, _, decorations = (int(value, 16) for value in hints.split("=")[1].split(",")[:3])
+        self.assertTrue(flags & 2 and decorations == 0, f"a window manager would draw a frame: {hints}")
+
+    def test_surface_is_sky_blue_and_button_glyphs_darken_under_the_pointer(self):
+        program = self.launch_shown(quote_site("1", {"1": QUOTE}))
+        whole = self.desktop.grab(program.screen_rect((0, 0, *WINDOW_SIZE)))
+        for point in (BARE_SURFACE, (180, 29), (180, 203), center(QUOTE_TEXT)):
+            self.assertEqual(whole.pixel(*program.at(*point)), SKY_BLUE, f"colour at window point {point}")
+
+        away = program.at(*center(QUOTE_TEXT))
+        for name, rect in (("关闭", CLOSE_BUTTON), ("最小化", MINIMISE_BUTTON), ("图形按钮1", NEXT_BAR)):
+            with self.subTest(button=name):
+                corner = program.at(rect[0] + 1, rect[1] + 1)  # over the button, off its glyph
+                for pointer, lit, unlit, state in ((away, is_whitish, is_blackish, "at rest"),
+                                                   (corner, is_blackish, is_whitish, "hovered"),
+                                                   (away, is_whitish, is_blackish, "left again")):
+                    self.desktop.move_mouse(*pointer)
+
+                    def glyph_drawn():
+                        pixels = list(self.desktop.grab(program.screen_rect(rect)).pixels())
+                        return sum(map(lit, pixels)) >= 5 and not any(map(unlit, pixels))
+
+                    wait_until(glyph_drawn, f"the {name} glyph {state} in "
+                               f"{'white' if lit is is_whitish else 'black'} alone", timeout=3)
+
+    def test_shown_quotation_is_white_on_blue_and_saved_for_a_look(self):
+        for quote, screenshot in ((QUOTE, SCREENSHOT), (LONG_QUOTE, None)):
+            with self.subTest(characters=len(quote)):
+                program = self.launch_shown(quote_site("1", {"1": quote}))
+                self.desktop.click(*program.at(*center(NEXT_BAR)))
+                text_box = program.screen_rect(QUOTE_TEXT)
+                wait_until(lambda: any(map(is_whitish, self.desktop.grab(text_box).pixels())),
+                           "the quotation to be drawn")
+                self.desktop.move_mouse(*program.at(*BARE_SURFACE))
+                shot = self.desktop.grab(text_box)
+                strays = {colour for colour in shot.pixels() if not is_blue_white_blend(colour)}
+                self.assertFalse(strays, "colours other than white text on sky blue in the quotation box "
+                                 f"(a scroll bar or frame?): {sorted(strays)[:8]}")
+                if screenshot:
+                    self.desktop.save_png(program.screen_rect((0, 0, *WINDOW_SIZE)), screenshot)
+                program.stop()
+
+    def test_esc_ends_the_program(self):
+        program = self.launch_shown(quote_site("1", {"1": QUOTE}))
+        self.desktop.focus(program.window_id)
+        self.desktop.key("Escape")
+        self.assertEqual(program.wait_for_exit(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,286 @@
+"""A private X display: Xvfb, optionally trayer as tray host and openbox as window
+manager, the environment a program runs in there, and xdotool, xwininfo, xclip and
+ImageMagick's import to look at it and drive it. close() ends everything started."""
+
+import contextlib
+import os
+import re
+import select
+import shutil
+import subprocess
+import tempfile
+import time
+from dataclasses import dataclass
+
+from waits import COMMAND_TIMEOUT, run, stop_process, wait_until
+
+SCREEN_SIZE = (1920, 1080)
+PROGRAM_CLASS = '"qingchuang" "qingchuang"'  # WM_CLASS as xwininfo prints it
+
+
+class Shot:
+    """An RGB screenshot of a screen rectangle."""
+
+    def __init__(self, rect, data):
+        self.x, self.y, self.width, self.height = rect
+        self.data = data
+
+    def pixel(self, x, y):
+        """The colour at a screen position inside the shot."""
+        at = ((y - self.y) * self.width + (x - self.x)) * 3
+        return tuple(self.data[at:at + 3])
+
+    def pixels(self):
+        for at in range(0, len(self.data), 3):
+            yield tuple(self.data[at:at + 3])
+
+    def row(self, y):
+        return [self.pixel(x, y) for x in range(self.x, self.x + self.width)]
+
+
+def is_whitish(colour):
+    return min(colour) >= 200
+
+
+def is_blackish(colour):
+    return max(colour) <= 70
+
+
+def longest_run(colours, accept):
+    best = current = 0
+    for colour in colours:
+        current = current + 1 if accept(colour) else 0
+        best = max(best, current)
+    return best
+
+
+@dataclass(frozen=True)
+class XWindow:
+    id: int
+    depth: int
+    name: str
+    wm_class: str
+    width: int
+    height: int
+    left: int
+    top: int
+
+
+_TREE_LINE = re.compile(
+    r"^(?P<indent>\s*)(?P<id>0x[0-9a-f]+) (?P<name>.*?): \((?P<cls>.*?)\)\s+"
+    r"(?P<w>\d+)x(?P<h>\d+)\+-?\d+\+-?\d+\s+\+(?P<x>-?\d+)\+(?P<y>-?\d+)\s*$")
+
+
+class Desktop:
+    """A private Xvfb display, optionally with trayer as tray host and openbox as
+    window manager, and the environment the program runs in."""
+
+    def __init__(self, tray=False, window_manager=False):
+        self._processes = []
+        self.root = tempfile.mkdtemp(prefix="qingchuang-desktop-")
+        try:
+            self._start(tray, window_manager)
+        except BaseException:
+            self.close()
+            raise
+
+    def _start(self, tray, window_manager):
+        home = os.path.join(self.root, "home")
+        runtime_dir = os.path.join(self.root, "runtime")
+        bin_dir = os.path.join(self.root, "bin")
+        for directory in (home, runtime_dir, bin_dir):
+            os.makedirs(directory, mode=0o700)
+        os.chmod(runtime_dir, 0o700)
+        self.opened_log = os.path.join(self.root, "opened.txt")
+        fake_open = os.path.join(bin_dir, "xdg-open")
+        with open(fake_open, "w") as script:
+            script.write('#!/bin/sh\nprintf "%s\\n" "$*" >> "$QC_OPENED_LOG"\n')
+        os.chmod(fake_open, 0o755)
+
+        # Nothing of the caller's session leaks in: no proxies, no Qt or XDG settings.
+        self.env = {name: value for name, value in os.environ.items()
+                    if not name.lower().endswith("_proxy") and not name.startswith(("QT_", "XDG_", "WAYLAND"))
+                    and name not in ("BROWSER", "DESKTOP_SESSION", "QINGCHUANG_SERVER_URL", "QINGCHUANG_PROBE_URL")}
+        self.env.update({
+            "XDG_RUNTIME_DIR": runtime_dir,
+            "DBUS_SESSION_BUS_ADDRESS": "disabled:",
+            "HOME": home,
+            "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+            "PATH": bin_dir + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"),
+            "QC_OPENED_LOG": self.opened_log,
+            "LANG": "C.UTF-8",
+        })
+        self.display = self.env["DISPLAY"] = self._start_xvfb()
+        if tray:
+            self._spawn(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
+                         "--height", "32", "--transparent", "false"], "trayer")
+            wait_until(lambda: self._tray_panel(), "trayer's panel")
+        if window_manager:
+            self._spawn(["openbox", "--sm-disable"], "openbox")
+            wait_until(lambda: run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                                   check=False).stdout.startswith(b"_NET_SUPPORTING_WM_CHECK(WINDOW)"),
+                       "openbox to manage the screen")
+
+    def _start_xvfb(self):
+        read_end, write_end = os.pipe()
+        try:
+            self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                         f"{SCREEN_SIZE[0]}x{SCREEN_SIZE[1]}x24", "-nolisten", "tcp", "-noreset"],
+                        "xvfb", pass_fds=(write_end,))
+            os.close(write_end)
+            write_end = -1
+            number = b""
+            deadline = time.monotonic() + COMMAND_TIMEOUT
+            while not number.endswith(b"\n"):
+                ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+                chunk = os.read(read_end, 16) if ready else b""
+                if not chunk:
+                    raise RuntimeError("Xvfb did not report its display number")
+                number += chunk
+            return ":" + number.decode().strip()
+        finally:
+            os.close(read_end)
+            if write_end >= 0:
+                os.close(write_end)
+
+    def _spawn(self, command, log_name, **options):
+        log = open(os.path.join(self.root, log_name + ".log"), "wb")
+        process = subprocess.Popen(command, env=self.env, stdin=subprocess.DEVNULL, stdout=log,
+                                   stderr=subprocess.STDOUT, **options)
+        log.close()
+        self._processes.append(process)
+        return process
+
+    def close(self):
+        for process in reversed(self._processes):
+            stop_process(process)
+        self._processes.clear()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    # -- X queries
+
+    def tool(self, *command, check=True):
+        """Runs an X client on this display and returns what it printed."""
+        return run(list(command), env=self.env, check=check).stdout.decode(errors="replace")
+
+    def windows(self):
+        """Every window of the display, with its depth in the tree and absolute place."""
+        found = []
+        for line in self.tool("xwininfo", "-root", "-tree").splitlines():
+            match = _TREE_LINE.match(line)
+            if match:
+                found.append(XWindow(int(match["id"], 16), len(match["indent"]) // 3, match["name"],
+                                     match["cls"], int(match["w"]), int(match["h"]),
+                                     int(match["x"]), int(match["y"])))
+        return found
+
+    def is_viewable(self, window_id):
+        return "IsViewable" in self.tool("xwininfo", "-id", str(window_id), check=False)
+
+    def window_type(self, window_id):
+        return self.tool("xprop", "-id", str(window_id), "_NET_WM_WINDOW_TYPE", check=False)
+
+    def geometry(self, window_id):
+        """(left, top, width, height) of a window on the screen."""
+        info = self.tool("xwininfo", "-id", str(window_id))
+        value = {key: int(re.search(rf"{key}:\s+(-?\d+)", info).group(1))
+                 for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")}
+        return (value["Absolute upper-left X"], value["Absolute upper-left Y"], value["Width"], value["Height"])
+
+    def _tray_panel(self):
+        return next((w for w in self.windows() if w.wm_class == '"panel" "trayer"'), None)
+
+    def program_windows(self, name):
+        """Viewable windows of the program with this title."""
+        return [w for w in self.windows() if w.wm_class == PROGRAM_CLASS and w.name == f'"{name}"'
+                and self.is_viewable(w.id)]
+
+    def menu(self):
+        """The program's popup menu while it is shown, or None. Qt names it after the program."""
+        return next((w for w in self.windows() if w.wm_class == PROGRAM_CLASS and w.name == '"qingchuang"'
+                     and w.width > 60 and w.height > 60 and self.is_viewable(w.id)), None)
+
+    def tray_icon(self):
+        """The program's icon window embedded in trayer's panel, or None."""
+        panel = self._tray_panel()
+        if panel is None:
+            return None
+        return next((w for w in self.windows() if w.wm_class == PROGRAM_CLASS
+                     and w.depth > panel.depth
+                     and panel.left <= w.left < panel.left + panel.width
+                     and panel.top <= w.top < panel.top + panel.height), None)
+
+    # -- pictures
+
+    def grab(self, rect):
+        x, y, width, height = rect
+        data = run(["import", "-silent", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}",
+                    "-depth", "8", "rgb:-"], env=self.env).stdout
+        if len(data) != width * height * 3:
+            raise AssertionError(f"screenshot of {rect} came back with {len(data)} bytes")
+        return Shot(rect, data)
+
+    def save_png(self, rect, path):
+        x, y, width, height = rect
+        run(["import", "-silent", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", "+repage", path],
+            env=self.env)
+
+    # -- input
+
+    def move_mouse(self, x, y):
+        self.tool("xdotool", "mousemove", str(x), str(y))
+
+    def press(self, button=1):
+        self.tool("xdotool", "mousedown", str(button))
+
+    def release(self, button=1):
+        self.tool("xdotool", "mouseup", str(button))
+
+    def click(self, x, y, button=1, repeat=1):
+        self.move_mouse(x, y)
+        self.tool("xdotool", "click", "--repeat", str(repeat), "--delay", "60", str(button))
+
+    def drag(self, start, delta, steps=10):
+        """Presses at start, moves by delta in steps, releases."""
+        self.move_mouse(*start)
+        self.press()
+        for step in range(1, steps + 1):
+            self.move_mouse(start[0] + delta[0] * step // steps, start[1] + delta[1] * step // steps)
+            time.sleep(0.02)
+        self.release()
+
+    def key(self, *keys):
+        self.tool("xdotool", "key", "--delay", "40", *keys)
+
+    def focus(self, window_id):
+        self.tool("xdotool", "windowfocus", "--sync", str(window_id))
+
+    # -- clipboard and the fake browser
+
+    def clipboard(self):
+        result = run(["xclip", "-o", "-selection", "clipboard"], env=self.env, check=False)
+        return result.stdout.decode() if result.returncode == 0 else None
+
+    @contextlib.contextmanager
+    def clipboard_holding(self, text):
+        """xclip owns the clipboard with text until another client takes it."""
+        owner = subprocess.Popen(["xclip", "-quiet", "-i", "-selection", "clipboard"], env=self.env,
+                                 stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            owner.stdin.write(text.encode())
+            owner.stdin.close()
+            wait_until(lambda: self.clipboard() == text, "xclip to own the clipboard")
+            yield
+        finally:
+            stop_process(owner)
+
+    def forget_opened_urls(self):
+        open(self.opened_log, "w").close()
+
+    def opened_urls(self):
+        """What the fake xdg-open was asked to open, one call a line."""
+        try:
+            with open(self.opened_log, encoding="utf-8") as log:
+                return log.read().splitlines()
+        except FileNotFoundError:
+            return []
