@@ -45,7 +45,6 @@ TextBoxUnit::TextBoxUnit(QWidget* parent, UnitName name, const EditBoxSettings& 
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    document()->setDocumentMargin(2);
     applyColours(*this, settings);
     viewport()->setAutoFillBackground(true);
     if (settings.font) setFont(toQFont(*settings.font));
