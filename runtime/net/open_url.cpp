@@ -9,8 +9,15 @@
 namespace qc {
 namespace {
 
+// Server files often end in a line break; the blanks around an address are
+// not part of it.
 QUrl parseStrictly(const Text& url) {
-    return QUrl(QString::fromStdString(fromGbk(url)), QUrl::StrictMode);
+    constexpr std::string_view blanks = " \t\r\n";
+    const std::string_view text(url);
+    const auto first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    const auto trimmed = text.substr(first, text.find_last_not_of(blanks) - first + 1);
+    return QUrl(QString::fromStdString(fromGbk(trimmed)), QUrl::StrictMode);
 }
 
 bool isOpenable(const QUrl& address) {

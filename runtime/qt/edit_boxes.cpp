@@ -7,16 +7,24 @@ namespace {
 
 QColor toQColor(Rgb colour) { return QColor(colour.red, colour.green, colour.blue); }
 
-void applyColours(QWidget& box, const EditBoxSettings& settings) {
-    QPalette palette = box.palette();
+}  // namespace
+
+void EditBoxUnit::applyColours(QWidget& box, const EditBoxSettings& settings) {
+    focused_ = box.palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        palette.setColor(group, QPalette::Text, toQColor(settings.textColour));
-        palette.setColor(group, QPalette::Base, toQColor(settings.backgroundColour));
+        focused_.setColor(group, QPalette::Text, toQColor(settings.textColour));
+        focused_.setColor(group, QPalette::Base, toQColor(settings.backgroundColour));
     }
-    box.setPalette(palette);
+    // Without the focus the selection stays but is drawn like the rest.
+    unfocused_ = focused_;
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        unfocused_.setColor(group, QPalette::Highlight, toQColor(settings.backgroundColour));
+        unfocused_.setColor(group, QPalette::HighlightedText, toQColor(settings.textColour));
+    }
+    box.setPalette(unfocused_);
 }
 
-}  // namespace
+void EditBoxUnit::showSelection(QWidget& box, bool shown) { box.setPalette(shown ? focused_ : unfocused_); }
 
 LineEditUnit::LineEditUnit(QWidget* parent, const EditBoxSettings& settings) : QLineEdit(parent) {
     // The default limit of 32767 would silently cut a long number list.
@@ -33,6 +41,7 @@ LineEditUnit::LineEditUnit(QWidget* parent, const EditBoxSettings& settings) : Q
 void LineEditUnit::setContent(const Text& text) {
     setText(toQString(text));
     setCursorPosition(0);
+    contentChanged();  // also when the text shown stays the same
     mirror_.remember(text, revision());
 }
 
@@ -56,6 +65,7 @@ TextBoxUnit::TextBoxUnit(QWidget* parent, UnitName name, const EditBoxSettings& 
 
 void TextBoxUnit::setContent(const Text& text) {
     setPlainText(toQString(text));
+    contentChanged();  // also when the text shown stays the same
     mirror_.remember(text, revision());
 }
 

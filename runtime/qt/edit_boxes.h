@@ -19,9 +19,13 @@ public:
 
 protected:
     void contentChanged() { ++revision_; }
+    void applyColours(QWidget& box, const EditBoxSettings& settings);
+    void showSelection(QWidget& box, bool shown);
 
 private:
     std::uint64_t revision_ = 0;
+    QPalette focused_;
+    QPalette unfocused_;
 };
 
 // A single-line box: the off-window value holders.
@@ -33,6 +37,16 @@ public:
     // Its caret lies off-window and is never seen.
     void hideCaret() override {}
     QWidget* widget() override { return this; }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        showSelection(*this, true);
+        QLineEdit::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QLineEdit::focusOutEvent(event);
+        showSelection(*this, false);
+    }
 
 private:
     TextMirror mirror_;
@@ -50,6 +64,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override {
+        showSelection(*this, true);
+        QPlainTextEdit::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QPlainTextEdit::focusOutEvent(event);
+        showSelection(*this, false);
+    }
 
 private:
     UnitName name_;

@@ -1,5 +1,6 @@
 #include "runtime/qt/form_window.h"
 
+#include <QCloseEvent>
 #include <QMouseEvent>
 #include <QWindow>
 
@@ -7,8 +8,8 @@
 
 namespace qc {
 
-FormWindow::FormWindow(const WindowSettings& settings)
-    : QWidget(nullptr), moveByAnyPoint_(settings.moveByAnyPoint) {
+FormWindow::FormWindow(const WindowSettings& settings, std::function<void()> close)
+    : QWidget(nullptr), close_(std::move(close)), moveByAnyPoint_(settings.moveByAnyPoint) {
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
     if (settings.minimisable) flags |= Qt::WindowMinimizeButtonHint;
     if (settings.alwaysOnTop) flags |= Qt::WindowStaysOnTopHint;
@@ -21,6 +22,12 @@ FormWindow::FormWindow(const WindowSettings& settings)
     palette.setColor(QPalette::Window, background);
     setPalette(palette);
     setAutoFillBackground(true);
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+    // Closing ends the program, through the same queued destruction.
+    event->ignore();
+    close_();
 }
 
 void FormWindow::mousePressEvent(QMouseEvent* event) {

@@ -101,7 +101,7 @@ int QtRuntime::run(const Form& form) {
 
 void QtRuntime::build(const Form& form) {
     form_ = &form;
-    window_ = std::make_unique<FormWindow>(form.window);
+    window_ = std::make_unique<FormWindow>(form.window, [this] { destroyWindow(); });
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     window_->move((screen.width() - form.window.width) / 2, (screen.height() - form.window.height) / 2);
     window_->winId();  // a native window now, so its geometry can be read before it is shown
@@ -185,8 +185,10 @@ void QtRuntime::dispatch(const EventSource& source, Event event, const EventArgs
 
 WindowRect QtRuntime::windowRect() {
     if (!usable()) return {};
-    // QWidget::pos() can lag behind where the window manager put the window.
-    const QRect frame = window_->windowHandle() ? window_->windowHandle()->frameGeometry() : window_->frameGeometry();
+    // QWidget::pos() can lag behind where the window manager put a shown
+    // window; a hidden one only the widget follows.
+    const QWindow* native = window_->windowHandle();
+    const QRect frame = native && window_->isVisible() ? native->frameGeometry() : window_->frameGeometry();
     return {frame.x(), frame.y(), frame.width(), frame.height()};
 }
 
@@ -294,7 +296,12 @@ void QtRuntime::popUpTrayMenu() {
 
 void QtRuntime::setClipboardText(const Text& text) { QGuiApplication::clipboard()->setText(toQString(text)); }
 
-void QtRuntime::processPendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void QtRuntime::processPendingEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // A destruction asked for by an event handled just now would otherwise
+    // wait for the next loop, and the interrupted click would go on.
+    if (destroyPending_ && !destroyed_) destroyNow();
+}
 
 void QtRuntime::randomSeed() { random_.seedFromClock(); }
 

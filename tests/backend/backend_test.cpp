@@ -95,13 +95,59 @@ TEST(Window, DestructionIsQueuedAndEndsEverything) {
     EXPECT_EQ(built.runtime.content(unit::编辑框2), "") << "no unit answers after the end";
 }
 
-TEST(Window, EscapeEndsTheProgram) {
+TEST(Window, DestructionAskedForByAPendingEventIsCarriedOutAtOnce) {
+    BuiltForm built;
+    QMetaObject::invokeMethod(
+        built.runtime.window(), [&] { built.runtime.destroyWindow(); }, Qt::QueuedConnection);
+    built.runtime.processPendingEvents();
+    EXPECT_FALSE(built.runtime.windowExists()) << "a click whose picks ran it must stop at once";
+}
+
+TEST(Window, EscapeAndTheWindowManagersCloseEndTheProgram) {
+    const std::function<void(QtRuntime&)> closes[] = {
+        [](QtRuntime& runtime) {
+            runtime.giveFocus(unit::编辑框2);  // where the focus is after start-up
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        },
+        [](QtRuntime& runtime) { runtime.window()->close(); },
+    };
+    for (const auto& close : closes) {
+        BuiltForm built;
+        built.runtime.window()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(built.runtime.window()));
+        close(built.runtime);
+        built.runtime.processPendingEvents();
+        EXPECT_FALSE(built.runtime.windowExists());
+    }
+}
+
+TEST(Window, AHiddenWindowIsMovedAllTheSame) {
     BuiltForm built;
     built.runtime.window()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(built.runtime.window()));
-    QTest::keyClick(built.runtime.window(), Qt::Key_Escape);
-    built.runtime.processPendingEvents();
-    EXPECT_FALSE(built.runtime.windowExists());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(built.runtime.window()));
+    built.runtime.setWindowVisible(false);
+    built.runtime.moveWindow({.left = -357});
+    EXPECT_EQ(built.runtime.windowRect().left, -357);
+    built.runtime.setWindowVisible(true);
+    EXPECT_EQ(built.runtime.windowRect().left, -357) << "shown again at the same place";
+}
+
+TEST(Window, ACreatedEventThatEndsTheProgramNeverShowsTheWindow) {
+    QtRuntime runtime(testServer, assets::programIcon());
+    Widget widget{runtime, testServer};
+    Form form = makeForm(widget);
+    bool shown = false;
+    for (Binding& binding : form.bindings) {
+        if (binding.event == Event::Created) {
+            binding.handler = [&](const EventArgs&) {
+                runtime.destroyWindow();
+                QTimer::singleShot(0, [&] { shown = runtime.window()->isVisible(); });
+            };
+        }
+    }
+    EXPECT_EQ(runtime.run(form), 0);
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(runtime.window()->isVisible());
 }
 
 TEST(Window, PressOnBareSurfaceMovesTheWindowButNotOnUnits) {
@@ -123,6 +169,21 @@ TEST(Window, PressOnBareSurfaceMovesTheWindowButNotOnUnits) {
     QTest::mouseMove(&built.unit(unit::广告标签), QPoint(60, 20));
     QTest::mouseRelease(&built.unit(unit::广告标签), Qt::LeftButton, {}, QPoint(60, 20));
     EXPECT_EQ(window.pos(), before) << "a press on the advertisement does not move the window";
+}
+
+TEST(Window, PressOnTheTextLeavesMovingToTheDragHandlers) {
+    RecordingForm built;
+    QWidget& window = *built.runtime.window();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QPoint before = window.pos();
+    QWidget* quoteView = dynamic_cast<QPlainTextEdit&>(built.unit(unit::编辑框1)).viewport();
+    QTest::mousePress(quoteView, Qt::LeftButton, {}, QPoint(20, 20));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(80, 60), quoteView->mapToGlobal(QPointF(80, 60)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(quoteView, &drag);
+    QTest::mouseRelease(quoteView, Qt::LeftButton, {}, QPoint(80, 60));
+    EXPECT_EQ(window.pos(), before) << "a press on the text is the drag handlers' own, not a system move";
 }
 
 TEST(Window, AFormThatCannotBeBuiltEndsWithTheFatalErrorBox) {

@@ -73,6 +73,8 @@ TEST(FormWindow, QuoteTextWrapsWithoutScrollBarsInWhiteOnBlue) {
     EXPECT_EQ(text.palette().color(QPalette::Base), QColor(0x39, 0xA4, 0xDC));
     EXPECT_EQ(text.font().pixelSize(), 16);
     EXPECT_EQ(text.viewport()->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(text.palette().color(QPalette::Active, QPalette::Highlight), QColor(0x39, 0xA4, 0xDC))
+        << "without the focus a selection is not shown";
 }
 
 TEST(FormWindow, LabelsShowCaptionsAsPlainText) {
@@ -124,9 +126,11 @@ TEST(FormWindow, OffWindowEditBoxKeepsLongAndOddTextsWhole) {
         "\x80\xFF\xA3\xB1 raw bytes",        // not valid GBK, still read back as written
         "语录，编号"_gbk,
     };
-    for (const Text& text : texts) {
-        built.runtime.setContent(unit::语录编号, text);
-        EXPECT_EQ(built.runtime.content(unit::语录编号), text);
+    for (UnitName box : {unit::语录编号, unit::编辑框1}) {
+        for (const Text& text : texts) {
+            built.runtime.setContent(box, text);
+            EXPECT_EQ(built.runtime.content(box), text) << box;
+        }
     }
 }
 

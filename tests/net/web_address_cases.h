@@ -35,7 +35,9 @@ inline const std::vector<WebAddressCase>& webAddressCases() {
         {"NoHost", "http:/etc/passwd", ""},
         {"EmptyHost", "http://", ""},
         {"SpaceInPath", "http://127.0.0.1/a b", ""},
-        {"LeadingSpace", " http://127.0.0.1/", ""},
+        {"LeadingSpace", " http://127.0.0.1/", "http://127.0.0.1/"},
+        {"TrailingLineBreak", "http://127.0.0.1/ad\r\n", "http://127.0.0.1/ad"},
+        {"OnlyBlanks", " \t\r\n", ""},
     };
     return cases;
 }
