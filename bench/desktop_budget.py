@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Start-up time, peak memory and idle CPU of the real widget under Xvfb.
 
-    python3 bench/desktop_budget.py build/qingchuang [runs]
+    python3 bench/desktop_budget.py [BUILD_DIR] [runs]
 
 Serves the sample site on loopback, starts the widget a few times and reports
 the median time from launch until its window is mapped, its peak resident
-memory, and the share of one core it uses while idle for ten seconds.
+memory, and the share of one core it uses while idle for ten seconds; the
+same for bench/startup_floor, a bare window of the same kind, and the ratios.
 """
 
 import functools
@@ -19,7 +20,6 @@ import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -51,9 +51,13 @@ def window_mapped(env):
 
 
 def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+    # The scheduler's nanosecond count of every thread: clock ticks are too
+    # coarse for a process that idles at a tenth of a percent.
+    total_ns = 0
+    for thread in os.listdir(f"/proc/{pid}/task"):
+        with open(f"/proc/{pid}/task/{thread}/schedstat") as schedstat:
+            total_ns += int(schedstat.read().split()[0])
+    return total_ns / 1e9
 
 
 def peak_rss_mib(pid):
@@ -84,9 +88,19 @@ def measure_once(program, env):
         widget.wait(timeout=10)
 
 
+def report(name, results):
+    startup, rss, idle = zip(*results)
+    summary = statistics.median(startup), max(rss), statistics.median(idle) * 100
+    print(f"{name:>14}: mapped after {summary[0]:5.0f} ms, peak RSS {summary[1]:5.1f} MiB, "
+          f"idle CPU {summary[2]:.2f} % of one core")
+    return summary
+
+
 def main():
-    program = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "qingchuang"))
+    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build"))
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+    programs = {"qingchuang": os.path.join(build, "qingchuang"),
+                "startup_floor": os.path.join(build, "bench", "startup_floor")}
     server = serve_sample_site()
     xvfb, display = start_xvfb()
     base = f"http://127.0.0.1:{server.server_address[1]}/"
@@ -98,14 +112,17 @@ def main():
                    QINGCHUANG_SERVER_URL=base, QINGCHUANG_PROBE_URL=base)
         env.pop("QT_QPA_PLATFORM", None)
         try:
-            results = [measure_once(program, env) for _ in range(runs)]
+            results = {name: [] for name in programs}
+            for _ in range(runs):  # interleaved, so both see the same machine
+                for name, program in programs.items():
+                    results[name].append(measure_once(program, env))
         finally:
             xvfb.terminate()
             server.shutdown()
-    startup, rss, idle = zip(*results)
-    print(f"window mapped after launch: {statistics.median(startup):.0f} ms (median of {runs})")
-    print(f"peak resident memory:       {max(rss):.1f} MiB")
-    print(f"idle CPU:                   {statistics.median(idle) * 100:.2f} % of one core")
+    widget = report("qingchuang", results["qingchuang"])
+    floor = report("startup_floor", results["startup_floor"])
+    print(f"{'widget / floor':>14}: start-up x{widget[0] / floor[0]:.2f}, "
+          f"RSS {widget[1] - floor[1]:+.1f} MiB, idle CPU x{widget[2] / max(floor[2], 1e-9):.2f}")
 
 
 if __name__ == "__main__":

@@ -22,6 +22,12 @@ bool cursorOver(const WindowRect& window, Point cursor) {
            cursor.y >= window.top && cursor.y <= double(window.top) + window.height;
 }
 
+// Where some rule of either half could match.
+bool atAnEdge(const WindowRect& window, int screenWidth) {
+    return window.left <= 0 || double(window.left) + window.width >= screenWidth ||
+           window.left == double(screenWidth) - strip || window.top <= 0;
+}
+
 // The first rule of the matching half wins; a window with left <= 0 is never
 // moved vertically.
 std::optional<WindowMove> autoHideMove(const WindowRect& window, Point cursor, int screenWidth) {
@@ -82,8 +88,13 @@ void onDragHandleReleased(Widget& widget, const EventArgs&) { widget.drag.draggi
 void onAutoHideTick(Widget& widget, const EventArgs&) {
     Runtime& runtime = widget.runtime;
     const WindowRect window = runtime.windowRect();
-    const Point cursor = runtime.cursorPosition();
-    if (const auto move = autoHideMove(window, cursor, runtime.screenWidth())) {
+    const int screenWidth = runtime.screenWidth();
+    // Away from the edges no rule can match wherever the cursor is, and
+    // asking the display for the cursor is most of what an idle tick costs.
+    if (!atAnEdge(window, screenWidth)) {
+        return;
+    }
+    if (const auto move = autoHideMove(window, runtime.cursorPosition(), screenWidth)) {
         runtime.moveWindow(*move);
     }
 }

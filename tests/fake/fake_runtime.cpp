@@ -192,6 +192,7 @@ void FakeRuntime::hideCaret(UnitName editBox) {
 
 Point FakeRuntime::cursorPosition() {
     requireWindow("cursorPosition");
+    ++cursorReads;
     return cursor;
 }
 

@@ -57,6 +57,7 @@ public:
     WindowRect window{780, 427, 360, 225};
     bool visible = false;
     Point cursor{};
+    int cursorReads = 0;
     int screen = 1920;
     bool online = true;
     std::map<Text, ByteSet> httpAnswers;  // by URL

@@ -138,6 +138,15 @@ TEST_F(DragTest, AutoHideMovesOneCoordinateByTheFirstMatchingRule) {
     }
 }
 
+TEST_F(DragTest, AwayFromTheEdgesATickDoesNotAskForTheCursor) {
+    runtime.window = {500, 300, 360, 225};
+    tick();
+    EXPECT_EQ(runtime.cursorReads, 0);
+    runtime.window = {0, 300, 360, 225};
+    tick();
+    EXPECT_EQ(runtime.cursorReads, 1);
+}
+
 TEST_F(DragTest, AWindowHiddenRightAboveTheTopIsRevealedInTwoTicks) {
     runtime.window = {1917, -222, 360, 225};
     runtime.cursor = {1918, 1};
