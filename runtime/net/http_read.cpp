@@ -25,20 +25,24 @@ std::size_t appendBody(char* data, std::size_t, std::size_t count, void* target)
     return taken;
 }
 
-}  // namespace
+// One prepared GET of the widget's request form, waiting to be performed.
+struct Request {
+    net::CurlEasy curl;
+    net::CurlHeaders headers;
+    Body body;
+};
 
-ByteSet httpRead(const Text& url, const HttpLimits& limits) {
+std::unique_ptr<Request> prepare(const Text& url, const HttpLimits& limits) {
     const auto address = net::normaliseWebAddress(std::string_view(url).substr(0, url.find('#')));
     if (!address) {
-        return {};
+        return nullptr;
     }
-    const net::CurlEasy curl = net::makeCurlEasy();
-    if (!curl) {
-        return {};
+    auto request = std::make_unique<Request>(
+        Request{net::makeCurlEasy(), net::makeHeaders("Accept: */*"), Body{{}, limits.maxBodyBytes}});
+    if (!request->curl) {
+        return nullptr;
     }
-    const net::CurlHeaders headers = net::makeHeaders("Accept: */*");
-    Body body{{}, limits.maxBodyBytes};
-    CURL* handle = curl.get();
+    CURL* handle = request->curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, address->c_str());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -46,7 +50,7 @@ ByteSet httpRead(const Text& url, const HttpLimits& limits) {
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, maxRedirects);
     curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
     curl_easy_setopt(handle, CURLOPT_USERAGENT, userAgent);
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, request->headers.get());
     // Empty, not unset: libcurl would otherwise take http_proxy and friends.
     curl_easy_setopt(handle, CURLOPT_PROXY, "");
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
@@ -55,11 +59,58 @@ ByteSet httpRead(const Text& url, const HttpLimits& limits) {
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stallTimeout.count()));
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.totalTimeout.count()));
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &request->body);
+    return request;
+}
+
+struct CurlMultiDeleter {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+
+}  // namespace
+
+ByteSet httpRead(const Text& url, const HttpLimits& limits) {
+    const auto request = prepare(url, limits);
+    if (!request) {
+        return {};
+    }
     // Whatever the outcome, the bytes that arrived are the answer: none after
     // a failed connection, a prefix after a break-off or at the cap.
-    curl_easy_perform(handle);
-    return ByteSet{std::move(body.bytes)};
+    curl_easy_perform(request->curl.get());
+    return ByteSet{std::move(request->body.bytes)};
 }
+
+struct BackgroundRead::Transfer {
+    std::unique_ptr<Request> request;
+    std::unique_ptr<CURLM, CurlMultiDeleter> multi{curl_multi_init()};
+    ByteSet body;
+    bool running = false;
+
+    ~Transfer() {
+        if (request && multi) curl_multi_remove_handle(multi.get(), request->curl.get());
+    }
+};
+
+BackgroundRead::BackgroundRead(const Text& url, const HttpLimits& limits)
+    : transfer_(std::make_unique<Transfer>()) {
+    transfer_->request = prepare(url, limits);
+    transfer_->running = transfer_->request && transfer_->multi &&
+                         curl_multi_add_handle(transfer_->multi.get(), transfer_->request->curl.get()) == CURLM_OK;
+    if (!transfer_->running) transfer_->request.reset();
+}
+
+BackgroundRead::~BackgroundRead() = default;
+
+bool BackgroundRead::poll() {
+    if (!transfer_->running) return false;
+    int stillRunning = 0;
+    if (curl_multi_perform(transfer_->multi.get(), &stillRunning) != CURLM_OK || stillRunning == 0) {
+        transfer_->running = false;
+        transfer_->body.bytes = std::move(transfer_->request->body.bytes);
+    }
+    return transfer_->running;
+}
+
+const ByteSet& BackgroundRead::body() const { return transfer_->body; }
 
 }  // namespace qc

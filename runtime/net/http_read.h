@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 
 #include "runtime/runtime.h"
 
@@ -22,5 +23,22 @@ struct HttpLimits {
 // Empty when the URL is not a web address or nothing arrived; a body that
 // breaks off or exceeds the cap comes back as far as it got.
 ByteSet httpRead(const Text& url, const HttpLimits& limits = {});
+
+// The same read without waiting for it: poll() does what can be done at once
+// and tells whether the read goes on; dropping the object abandons it.
+class BackgroundRead {
+public:
+    explicit BackgroundRead(const Text& url, const HttpLimits& limits = {});
+    ~BackgroundRead();
+    BackgroundRead(const BackgroundRead&) = delete;
+    BackgroundRead& operator=(const BackgroundRead&) = delete;
+
+    bool poll();
+    const ByteSet& body() const;
+
+private:
+    struct Transfer;
+    std::unique_ptr<Transfer> transfer_;
+};
 
 }  // namespace qc

@@ -1,21 +1,30 @@
 #include "runtime/qt/html_viewer.h"
 
-#include <QNetworkReply>
-
-#include "runtime/qt/qt_text.h"
-
 namespace qc {
+namespace {
 
-HtmlViewerUnit::HtmlViewerUnit(QWidget* parent) : QWidget(parent) {}
+// Often enough for a page to load at once, rare enough to cost nothing.
+constexpr int pollIntervalMs = 20;
+
+}  // namespace
+
+HtmlViewerUnit::HtmlViewerUnit(QWidget* parent) : QWidget(parent) {
+    poller_.setInterval(pollIntervalMs);
+    connect(&poller_, &QTimer::timeout, this, [this] { poll(); });
+}
 
 void HtmlViewerUnit::setAddress(const Text& address) {
-    if (reply_) reply_->abort();
-    const QUrl url(toQString(address), QUrl::StrictMode);
-    if (!url.isValid() || (url.scheme() != "http" && url.scheme() != "https")) return;
-    QNetworkRequest request(url);
-    request.setTransferTimeout(30'000);
-    reply_ = network_.get(request);
-    connect(reply_, &QNetworkReply::finished, reply_, &QObject::deleteLater);
+    page_ = address.empty() ? nullptr : std::make_unique<BackgroundRead>(address);
+    poll();
+}
+
+void HtmlViewerUnit::poll() {
+    if (page_ && page_->poll()) {
+        poller_.start();
+        return;
+    }
+    poller_.stop();
+    page_.reset();
 }
 
 }  // namespace qc

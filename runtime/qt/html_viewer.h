@@ -1,22 +1,26 @@
 #pragma once
-#include <QNetworkAccessManager>
-#include <QPointer>
+#include <QTimer>
 #include <QWidget>
+#include <memory>
 
+#include "runtime/net/http_read.h"
 #include "runtime/runtime.h"
 
 namespace qc {
 
 // The hidden page loader: setting an address starts fetching it in the
-// background; the page is never shown or read, and leaving drops the fetch.
+// background, without blocking the GUI thread; the page is never shown or
+// read, and a new address or the end of the program drops the fetch at once.
 class HtmlViewerUnit final : public QWidget {
 public:
     explicit HtmlViewerUnit(QWidget* parent);
     void setAddress(const Text& address);
 
 private:
-    QNetworkAccessManager network_;
-    QPointer<QNetworkReply> reply_;
+    void poll();
+
+    std::unique_ptr<BackgroundRead> page_;
+    QTimer poller_;
 };
 
 }  // namespace qc

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "loopback_server.h"
 #include "scoped_env.h"
@@ -242,6 +243,49 @@ TEST(HttpRead, DoesNotFollowRedirectsToOtherSchemes) {
     EXPECT_EQ(readBody(server.url("/to-ftp")), "");
     EXPECT_TRUE(ftpTrap.requests().empty());
     std::filesystem::remove(path);
+}
+
+// ---- The same read in the background ------------------------------------
+
+// Polls as the page loader does; false if the read is still going after about five seconds.
+bool finishes(BackgroundRead& read) {
+    for (int poll = 0; poll < 1000; ++poll) {
+        if (!read.poll()) return true;
+        std::this_thread::sleep_for(5ms);
+    }
+    return false;
+}
+
+TEST(BackgroundRead, SendsTheSameRequestAndGetsTheBody) {
+    LoopbackServer server({{"/yulu/bh/index.html", httpAnswer(200, "<html>背景</html>")}});
+    BackgroundRead read(server.url("/yulu/bh/index.html#top"));
+    ASSERT_TRUE(finishes(read));
+    EXPECT_EQ(read.body().bytes, "<html>背景</html>");
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const auto head = parseRequestHead(requests[0]);
+    EXPECT_EQ(head.requestLine, "GET /yulu/bh/index.html HTTP/1.0");
+    EXPECT_EQ(head.headers, parseRequestHead(
+                                "GET / HTTP/1.0\r\nAccept: */*\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
+                                "\r\nUser-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\n\r\n")
+                                .headers);
+}
+
+TEST(BackgroundRead, NotAWebAddressIsDoneAtOnce) {
+    BackgroundRead read("file:///etc/passwd");
+    EXPECT_FALSE(read.poll());
+    EXPECT_EQ(read.body().bytes, "");
+}
+
+TEST(BackgroundRead, IsDroppedAtOnceWhileTheServerSaysNothing) {
+    LoopbackServer server({{"/slow", Answer{"", true}}});
+    auto read = std::make_unique<BackgroundRead>(server.url("/slow"));
+    for (int poll = 0; poll < 20 && server.requests().empty(); ++poll) {
+        read->poll();
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_TRUE(read->poll()) << "still waiting for the answer";
+    read.reset();  // must not wait for any time-out
 }
 
 }  // namespace
