@@ -77,7 +77,7 @@ struct HtmlViewerSettings {
 using UnitSettings = std::variant<EditBoxSettings, TransparentLabelSettings,
                                   PictureButtonSettings, TimerSettings, HtmlViewerSettings>;
 
-struct UnitSpec {
+struct UnitDefinition {
     std::string_view name;
     Rect rect;
     bool tabStop = false;
@@ -98,7 +98,7 @@ struct WindowSettings {
     bool alwaysOnTop = false;
 };
 
-struct MenuSpec {
+struct MenuDefinition {
     Text caption;
     bool visible = false;
     std::vector<Text> items;  // known by their captions
@@ -142,8 +142,8 @@ struct Binding {
 
 struct Form {
     WindowSettings window;
-    std::vector<UnitSpec> units;  // form order, uppermost first
-    MenuSpec menu;
+    std::vector<UnitDefinition> units;  // form order, uppermost first
+    MenuDefinition menu;
     std::vector<Binding> bindings;
 
     // The handler bound to an event, or null.

@@ -46,12 +46,12 @@ PictureButtonSettings pictures(std::string_view normal, std::string_view active)
             .disabledPicture = active};
 }
 
-UnitSpec unitOf(UnitName name, Rect rect, bool tabStop, Pointer pointer, UnitSettings settings) {
+UnitDefinition unitOf(UnitName name, Rect rect, bool tabStop, Pointer pointer, UnitSettings settings) {
     return {.name = name, .rect = rect, .tabStop = tabStop, .pointer = pointer,
             .settings = std::move(settings)};
 }
 
-std::vector<UnitSpec> units(const Widget& widget) {
+std::vector<UnitDefinition> units(const Widget& widget) {
     using enum Pointer;
     return {
         unitOf(unit::超文本浏览框1, {760, 144, 72, 48}, true, Default, HtmlViewerSettings{}),

@@ -105,7 +105,7 @@ void QtRuntime::build(const Form& form) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     window_->move((screen.width() - form.window.width) / 2, (screen.height() - form.window.height) / 2);
     window_->winId();  // a native window now, so its geometry can be read before it is shown
-    for (const UnitSpec& spec : form.units) buildUnit(spec);
+    for (const UnitDefinition& definition : form.units) buildUnit(definition);
     if (form.window.escCloses) {
         auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), window_.get());
         QObject::connect(esc, &QShortcut::activated, this, [this] { destroyWindow(); });
@@ -119,46 +119,46 @@ void QtRuntime::build(const Form& form) {
     }
 }
 
-void QtRuntime::buildUnit(const UnitSpec& spec) {
+void QtRuntime::buildUnit(const UnitDefinition& definition) {
     const EventSink sink = [this](UnitName unit, Event event, const EventArgs& args) {
         if (usable()) dispatch({EventSource::Kind::Unit, std::string(unit)}, event, args);
     };
     QWidget* widget = nullptr;
-    if (const auto* box = std::get_if<EditBoxSettings>(&spec.settings)) {
-        EditBoxUnit* unit = box->multiLine ? static_cast<EditBoxUnit*>(new TextBoxUnit(window_.get(), spec.name, *box, sink))
+    if (const auto* box = std::get_if<EditBoxSettings>(&definition.settings)) {
+        EditBoxUnit* unit = box->multiLine ? static_cast<EditBoxUnit*>(new TextBoxUnit(window_.get(), definition.name, *box, sink))
                                            : new LineEditUnit(window_.get(), *box);
-        editBoxes_.emplace(spec.name, unit);
+        editBoxes_.emplace(definition.name, unit);
         widget = unit->widget();
         if (auto* text = dynamic_cast<TextBoxUnit*>(unit)) {
-            if (spec.pointer == Pointer::Hand) text->viewport()->setCursor(Qt::PointingHandCursor);
+            if (definition.pointer == Pointer::Hand) text->viewport()->setCursor(Qt::PointingHandCursor);
         }
-    } else if (const auto* label = std::get_if<TransparentLabelSettings>(&spec.settings)) {
-        auto* unit = new LabelUnit(window_.get(), spec.name, *label, sink);
-        labels_.emplace(spec.name, unit);
+    } else if (const auto* label = std::get_if<TransparentLabelSettings>(&definition.settings)) {
+        auto* unit = new LabelUnit(window_.get(), definition.name, *label, sink);
+        labels_.emplace(definition.name, unit);
         widget = unit;
-    } else if (const auto* button = std::get_if<PictureButtonSettings>(&spec.settings)) {
+    } else if (const auto* button = std::get_if<PictureButtonSettings>(&definition.settings)) {
         auto* unit = new PictureButton(window_.get(), *button);
-        const std::string name(spec.name);
+        const std::string name(definition.name);
         QObject::connect(unit, &QAbstractButton::clicked, this, [sink, name] { sink(name, Event::Clicked, {}); });
         widget = unit;
-    } else if (const auto* timer = std::get_if<TimerSettings>(&spec.settings)) {
+    } else if (const auto* timer = std::get_if<TimerSettings>(&definition.settings)) {
         auto& unit = timers_.emplace_back(std::make_unique<QTimer>());
-        const std::string name(spec.name);
+        const std::string name(definition.name);
         QObject::connect(unit.get(), &QTimer::timeout, this, [sink, name] { sink(name, Event::Tick, {}); });
         // A started timer of interval 0 would fire without pause.
         if (timer->intervalMs > 0) unit->start(timer->intervalMs);
         return;
-    } else if (std::holds_alternative<HtmlViewerSettings>(spec.settings)) {
+    } else if (std::holds_alternative<HtmlViewerSettings>(definition.settings)) {
         auto* unit = new HtmlViewerUnit(window_.get());
-        viewers_.emplace(spec.name, unit);
+        viewers_.emplace(definition.name, unit);
         widget = unit;
     }
-    widget->setObjectName(QString::fromUtf8(spec.name.data(), static_cast<qsizetype>(spec.name.size())));
-    widget->setGeometry(spec.rect.left, spec.rect.top, spec.rect.width, spec.rect.height);
-    widget->setFocusPolicy(spec.tabStop ? Qt::StrongFocus : Qt::NoFocus);
-    if (spec.pointer == Pointer::Hand) widget->setCursor(Qt::PointingHandCursor);
+    widget->setObjectName(QString::fromUtf8(definition.name.data(), static_cast<qsizetype>(definition.name.size())));
+    widget->setGeometry(definition.rect.left, definition.rect.top, definition.rect.width, definition.rect.height);
+    widget->setFocusPolicy(definition.tabStop ? Qt::StrongFocus : Qt::NoFocus);
+    if (definition.pointer == Pointer::Hand) widget->setCursor(Qt::PointingHandCursor);
     widget->lower();  // each later unit lies below the ones before it
-    widgets_.emplace(spec.name, widget);
+    widgets_.emplace(definition.name, widget);
 }
 
 void QtRuntime::raiseCreated() { dispatch({EventSource::Kind::Window, {}}, Event::Created); }

@@ -79,7 +79,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildUnit(const UnitSpec& spec);
+    void buildUnit(const UnitDefinition& definition);
     void dispatch(const EventSource& source, Event event, const EventArgs& args = {});
     void destroyNow();
     bool usable() const { return window_ && !destroyed_; }

@@ -189,8 +189,8 @@ TEST(Window, PressOnTheTextLeavesMovingToTheDragHandlers) {
 TEST(Window, AFormThatCannotBeBuiltEndsWithTheFatalErrorBox) {
     BuiltForm unused;
     Form broken = unused.form;
-    for (UnitSpec& spec : broken.units) {
-        if (auto* pictures = std::get_if<PictureButtonSettings>(&spec.settings)) pictures->normalPicture = "not a picture";
+    for (UnitDefinition& definition : broken.units) {
+        if (auto* pictures = std::get_if<PictureButtonSettings>(&definition.settings)) pictures->normalPicture = "not a picture";
     }
     QString shownTitle;
     QString shownText;

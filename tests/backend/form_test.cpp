@@ -36,15 +36,15 @@ TEST(FormWindow, BuildsEveryUnitAtItsPlaceInFormOrder) {
         if (!child->objectName().isEmpty()) topToBottom.prepend(child->objectName());
     }
     QStringList formOrder;
-    for (const UnitSpec& spec : built.form.units) {
-        const QString name = QString::fromUtf8(spec.name.data(), static_cast<qsizetype>(spec.name.size()));
-        if (std::holds_alternative<TimerSettings>(spec.settings)) continue;  // timers have no window
+    for (const UnitDefinition& definition : built.form.units) {
+        const QString name = QString::fromUtf8(definition.name.data(), static_cast<qsizetype>(definition.name.size()));
+        if (std::holds_alternative<TimerSettings>(definition.settings)) continue;  // timers have no window
         formOrder << name;
-        const QRect geometry = built.unit(spec.name).geometry();
-        EXPECT_EQ(geometry, QRect(spec.rect.left, spec.rect.top, spec.rect.width, spec.rect.height))
-            << spec.name;
-        const bool offWindow = spec.rect.left >= 360;
-        EXPECT_EQ(offWindow, spec.tabStop && spec.name != unit::编辑框1) << spec.name;
+        const QRect geometry = built.unit(definition.name).geometry();
+        EXPECT_EQ(geometry, QRect(definition.rect.left, definition.rect.top, definition.rect.width, definition.rect.height))
+            << definition.name;
+        const bool offWindow = definition.rect.left >= 360;
+        EXPECT_EQ(offWindow, definition.tabStop && definition.name != unit::编辑框1) << definition.name;
     }
     EXPECT_EQ(topToBottom, formOrder) << "the first unit lies uppermost";
 }

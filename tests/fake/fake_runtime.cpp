@@ -46,7 +46,7 @@ std::string describe(const WindowMove& move) {
 }  // namespace
 
 void FakeRuntime::build(const Form& form) {
-    for (const UnitSpec& described : form.units) {
+    for (const UnitDefinition& described : form.units) {
         units_.insert_or_assign(std::string(described.name), unitFrom(described.settings));
     }
 }
