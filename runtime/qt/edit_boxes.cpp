@@ -26,7 +26,8 @@ void EditBoxUnit::applyColours(QWidget& box, const EditBoxSettings& settings) {
 
 void EditBoxUnit::showSelection(QWidget& box, bool shown) { box.setPalette(shown ? focused_ : unfocused_); }
 
-LineEditUnit::LineEditUnit(QWidget* parent, const EditBoxSettings& settings) : QLineEdit(parent) {
+LineEditUnit::LineEditUnit(QWidget* parent, const EditBoxSettings& settings, bool offWindow)
+    : QLineEdit(parent), offWindow_(offWindow) {
     // The default limit of 32767 would silently cut a long number list.
     setMaxLength(std::numeric_limits<int>::max());
     // Typed text counts as well: off-window boxes still take the focus.
@@ -39,10 +40,41 @@ LineEditUnit::LineEditUnit(QWidget* parent, const EditBoxSettings& settings) : Q
 }
 
 void LineEditUnit::setContent(const Text& text) {
-    setText(toQString(text));
-    setCursorPosition(0);
-    contentChanged();  // also when the text shown stays the same
+    contentChanged();
+    if (offWindow_ && !hasFocus()) {
+        holdOutsideWidget(text);
+    } else {
+        putInWidget(text);
+    }
+}
+
+void LineEditUnit::putInWidget(const Text& text) {
+    {
+        const QSignalBlocker quiet(this);  // not the user's typing
+        setText(toQString(text));
+        setCursorPosition(0);
+    }
+    inWidget_ = true;
     mirror_.remember(text, revision());
+}
+
+void LineEditUnit::holdOutsideWidget(Text text) {
+    held_ = std::move(text);
+    inWidget_ = false;
+    const QSignalBlocker quiet(this);
+    clear();
+}
+
+void LineEditUnit::focusInEvent(QFocusEvent* event) {
+    if (!inWidget_) putInWidget(held_);
+    showSelection(*this, true);
+    QLineEdit::focusInEvent(event);
+}
+
+void LineEditUnit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    showSelection(*this, false);
+    if (offWindow_) holdOutsideWidget(content());
 }
 
 TextBoxUnit::TextBoxUnit(QWidget* parent, UnitName name, const EditBoxSettings& settings,

@@ -28,27 +28,29 @@ private:
     QPalette unfocused_;
 };
 
-// A single-line box: the off-window value holders.
+// A single-line box. One that lies off-window hands its text to the widget
+// only while it has the focus: nobody can see it, and laying out a long
+// number list would cost far more than the list itself.
 class LineEditUnit final : public QLineEdit, public EditBoxUnit {
 public:
-    LineEditUnit(QWidget* parent, const EditBoxSettings& settings);
-    Text content() const override { return mirror_.recall(revision(), text()); }
+    LineEditUnit(QWidget* parent, const EditBoxSettings& settings, bool offWindow);
+    Text content() const override { return inWidget_ ? mirror_.recall(revision(), text()) : held_; }
     void setContent(const Text& text) override;
     // Its caret lies off-window and is never seen.
     void hideCaret() override {}
     QWidget* widget() override { return this; }
 
 protected:
-    void focusInEvent(QFocusEvent* event) override {
-        showSelection(*this, true);
-        QLineEdit::focusInEvent(event);
-    }
-    void focusOutEvent(QFocusEvent* event) override {
-        QLineEdit::focusOutEvent(event);
-        showSelection(*this, false);
-    }
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void putInWidget(const Text& text);
+    void holdOutsideWidget(Text text);
+
+    bool offWindow_;
+    bool inWidget_ = false;
+    Text held_;
     TextMirror mirror_;
 };
 

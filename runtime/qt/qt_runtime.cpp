@@ -126,7 +126,7 @@ void QtRuntime::buildUnit(const UnitDefinition& definition) {
     QWidget* widget = nullptr;
     if (const auto* box = std::get_if<EditBoxSettings>(&definition.settings)) {
         EditBoxUnit* unit = box->multiLine ? static_cast<EditBoxUnit*>(new TextBoxUnit(window_.get(), definition.name, *box, sink))
-                                           : new LineEditUnit(window_.get(), *box);
+                                           : new LineEditUnit(window_.get(), *box, definition.rect.left >= form_->window.width);
         editBoxes_.emplace(definition.name, unit);
         widget = unit->widget();
         if (auto* text = dynamic_cast<TextBoxUnit*>(unit)) {
