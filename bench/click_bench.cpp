@@ -35,19 +35,30 @@ void splitList(benchmark::State& state) {
 }
 BENCHMARK(splitList)->Unit(benchmark::kMillisecond);
 
-void clickNextQuote(benchmark::State& state) {
+// The widget with the list loaded, every quotation read answered and online.
+struct MillionPieceWidget {
     qc::test::FakeRuntime runtime;
     qc::Widget widget{runtime, "http://quotes.test/"};
-    runtime.build(qc::makeForm(widget));
-    runtime.unit(qc::unit::语录编号).content = millionPieceList();
-    runtime.otherAnswer = qc::ByteSet{"quotation"};
-    runtime.online = true;
-    qc::onNextQuoteClicked(widget, {});  // the split is kept from here on
-    for (auto _ : state) {
-        qc::onNextQuoteClicked(widget, {});
-        state.PauseTiming();
+
+    MillionPieceWidget() {
+        runtime.build(qc::makeForm(widget));
+        runtime.unit(qc::unit::语录编号).content = millionPieceList();
+        runtime.otherAnswer = qc::ByteSet{"quotation"};
+        runtime.online = true;
+    }
+    void forgetCalls() {
         runtime.log.clear();
         runtime.requestedUrls.clear();
+    }
+};
+
+void clickNextQuote(benchmark::State& state) {
+    MillionPieceWidget loaded;
+    qc::onNextQuoteClicked(loaded.widget, {});  // the split is kept from here on
+    for (auto _ : state) {
+        qc::onNextQuoteClicked(loaded.widget, {});
+        state.PauseTiming();
+        loaded.forgetCalls();
         state.ResumeTiming();
     }
 }
@@ -55,19 +66,13 @@ BENCHMARK(clickNextQuote)->Unit(benchmark::kMillisecond);
 
 // The program's first click, which finds no split kept from an earlier one.
 void firstClickNextQuote(benchmark::State& state) {
-    qc::test::FakeRuntime runtime;
-    qc::Widget widget{runtime, "http://quotes.test/"};
-    runtime.build(qc::makeForm(widget));
-    runtime.unit(qc::unit::语录编号).content = millionPieceList();
-    runtime.otherAnswer = qc::ByteSet{"quotation"};
-    runtime.online = true;
+    MillionPieceWidget loaded;
     for (auto _ : state) {
         state.PauseTiming();
-        widget.pieceCache = {};
-        runtime.log.clear();
-        runtime.requestedUrls.clear();
+        loaded.widget.pieceCache = {};
+        loaded.forgetCalls();
         state.ResumeTiming();
-        qc::onNextQuoteClicked(widget, {});
+        qc::onNextQuoteClicked(loaded.widget, {});
     }
 }
 BENCHMARK(firstClickNextQuote)->Unit(benchmark::kMillisecond);
