@@ -1,5 +1,6 @@
 """The window as the user first sees it: place, frame, colours, button glyphs, Esc."""
 
+import time
 import unittest
 
 from harness import (BARE_SURFACE, CLOSE_BUTTON, MINIMISE_BUTTON, NEXT_BAR, QUOTE_TEXT, SKY_BLUE, WINDOW_SIZE,
@@ -46,13 +47,26 @@ class Window(DesktopCase):
                                                    (corner, is_blackish, is_whitish, "hovered"),
                                                    (away, is_whitish, is_blackish, "left again")):
                     self.desktop.move_mouse(*pointer)
+                    self.wait_for_glyph(program, rect, lit, unlit, f"the {name} glyph {state}")
 
-                    def glyph_drawn():
-                        pixels = list(self.desktop.grab(program.screen_rect(rect)).pixels())
-                        return sum(map(lit, pixels)) >= 5 and not any(map(unlit, pixels))
+    def test_a_press_dragged_off_the_bar_turns_white_again_and_clicks_nothing(self):
+        program = self.launch_shown(quote_site("1", {"1": QUOTE}))
+        self.desktop.move_mouse(*program.at(NEXT_BAR[0] + 1, NEXT_BAR[1] + 1))
+        self.desktop.press()
+        self.wait_for_glyph(program, NEXT_BAR, is_blackish, is_whitish, "the pressed bar's glyph")
+        self.desktop.move_mouse(*program.at(*center(QUOTE_TEXT)))
+        self.wait_for_glyph(program, NEXT_BAR, is_whitish, is_blackish, "the glyph dragged off with the button held")
+        self.desktop.release()
+        time.sleep(0.5)  # time enough for a click's request to arrive
+        fetched = [request.path for request in self.requests.of("quotes") if "/yulu/c/" in request.path]
+        self.assertEqual(fetched, [], "a release outside the bar loaded a quotation")
 
-                    wait_until(glyph_drawn, f"the {name} glyph {state} in "
-                               f"{'white' if lit is is_whitish else 'black'} alone", timeout=3)
+    def wait_for_glyph(self, program, rect, lit, unlit, what):
+        def glyph_drawn():
+            pixels = list(self.desktop.grab(program.screen_rect(rect)).pixels())
+            return sum(map(lit, pixels)) >= 5 and not any(map(unlit, pixels))
+
+        wait_until(glyph_drawn, f"{what} in {'white' if lit is is_whitish else 'black'} alone", timeout=3)
 
     def test_shown_quotation_is_white_on_blue_and_saved_for_a_look(self):
         for quote, screenshot in ((QUOTE, SCREENSHOT), (LONG_QUOTE, None)):
