@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up everything, builds, and runs every test; then the unit, network and
-# backend tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# backend tests, and the real program on the desktop, again under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -16,4 +17,4 @@ ASAN_OPTIONS=detect_leaks=1 \
     ctest --test-dir "$root/build-sanitize" --output-on-failure --parallel "$jobs" --timeout 600 -L unit
 # Qt and fontconfig keep caches until exit, which the leak checker would report.
 ASAN_OPTIONS=detect_leaks=0 \
-    ctest --test-dir "$root/build-sanitize" --output-on-failure --parallel "$jobs" --timeout 600 -L 'net|backend'
+    ctest --test-dir "$root/build-sanitize" --output-on-failure --parallel "$jobs" --timeout 600 -L 'net|backend|desktop'

@@ -24,9 +24,17 @@ class StartupAndQuotes(DesktopCase):
     tray = True
 
     def assert_box_says(self, box, characters, message):
-        cells = box_text_cells(self.desktop, box)
-        self.assertAlmostEqual(cells / characters, 1.0, delta=0.15,
-                               msg=f"the box's line is {cells:.1f} characters wide, not that of {message!r}")
+        # A box is mapped before its text is painted: measure until it matches or time runs out.
+        measured = []
+
+        def says_it():
+            measured.append(box_text_cells(self.desktop, box))
+            return abs(measured[-1] / characters - 1.0) <= 0.15
+
+        try:
+            wait_until(says_it, "the box's line", timeout=5)
+        except AssertionError:
+            self.fail(f"the box's line is {measured[-1]:.1f} characters wide, not that of {message!r}")
 
     def assert_browser_read(self, request, path):
         self.assertEqual(request.line, f"GET {path} HTTP/1.0")
