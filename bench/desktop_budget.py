@@ -15,11 +15,12 @@ import os
 import statistics
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tests", "desktop"))
+from xdisplay import Desktop  # noqa: E402
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -32,16 +33,6 @@ def serve_sample_site():
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
-
-
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1080x24",
-                             "-nolisten", "tcp"], pass_fds=[write_end], stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        display = ":" + pipe.readline().strip()
-    return xvfb, display
 
 
 def window_mapped(env):
@@ -102,23 +93,17 @@ def main():
     programs = {"qingchuang": os.path.join(build, "qingchuang"),
                 "startup_floor": os.path.join(build, "bench", "startup_floor")}
     server = serve_sample_site()
-    xvfb, display = start_xvfb()
+    desktop = Desktop()  # the desktop tests' own display and environment
     base = f"http://127.0.0.1:{server.server_address[1]}/"
-    with tempfile.TemporaryDirectory() as home:
-        runtime_dir = os.path.join(home, "run")
-        os.mkdir(runtime_dir, 0o700)
-        env = dict(os.environ, DISPLAY=display, HOME=home, XDG_CONFIG_HOME=home,
-                   XDG_RUNTIME_DIR=runtime_dir, DBUS_SESSION_BUS_ADDRESS="disabled:",
-                   QINGCHUANG_SERVER_URL=base, QINGCHUANG_PROBE_URL=base)
-        env.pop("QT_QPA_PLATFORM", None)
-        try:
-            results = {name: [] for name in programs}
-            for _ in range(runs):  # interleaved, so both see the same machine
-                for name, program in programs.items():
-                    results[name].append(measure_once(program, env))
-        finally:
-            xvfb.terminate()
-            server.shutdown()
+    env = dict(desktop.env, QINGCHUANG_SERVER_URL=base, QINGCHUANG_PROBE_URL=base)
+    try:
+        results = {name: [] for name in programs}
+        for _ in range(runs):  # interleaved, so both see the same machine
+            for name, program in programs.items():
+                results[name].append(measure_once(program, env))
+    finally:
+        desktop.close()
+        server.shutdown()
     widget = report("qingchuang", results["qingchuang"])
     floor = report("startup_floor", results["startup_floor"])
     print(f"{'widget / floor':>14}: start-up x{widget[0] / floor[0]:.2f}, "

@@ -12,6 +12,7 @@ FormWindow::FormWindow(const WindowSettings& settings, std::function<void()> clo
     : QWidget(nullptr), close_(std::move(close)), moveByAnyPoint_(settings.moveByAnyPoint) {
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
     if (settings.minimisable) flags |= Qt::WindowMinimizeButtonHint;
+    if (settings.maximisable) flags |= Qt::WindowMaximizeButtonHint;
     if (settings.alwaysOnTop) flags |= Qt::WindowStaysOnTopHint;
     if (!settings.taskbarButton) flags |= Qt::Tool;
     setWindowFlags(flags);

@@ -60,7 +60,7 @@ QtRuntime::QtRuntime(std::string probeUrl, std::string_view programIconIco)
     registerFontSubstitutes();
     QApplication::setWindowIcon(QIcon(pictureOf(programIconIco)));
     QObject::connect(&tray_, &QSystemTrayIcon::activated, this, [this](auto reason) {
-        if (const int code = trayCodeOf(reason); code != 0 && usable()) {
+        if (const int code = trayCodeOf(reason); code != 0) {
             dispatch({EventSource::Kind::Window, {}}, Event::Tray, {.trayCode = code});
         }
     });
@@ -72,7 +72,7 @@ bool QtRuntime::eventFilter(QObject* watched, QEvent* event) {
     // and drops it; every right click on the icon must open the menu.
     if (event->type() == QEvent::MouseButtonDblClick &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton &&
-        watched->inherits("QSystemTrayIconSys") && usable()) {
+        watched->inherits("QSystemTrayIconSys")) {
         dispatch({EventSource::Kind::Window, {}}, Event::Tray, {.trayCode = 3});
         return true;
     }
@@ -114,14 +114,14 @@ void QtRuntime::build(const Form& form) {
     for (const Text& caption : form.menu.items) {
         QAction* item = menu_.addAction(toQString(caption));
         QObject::connect(item, &QAction::triggered, this, [this, caption] {
-            if (usable()) dispatch({EventSource::Kind::MenuItem, caption}, Event::Selected);
+            dispatch({EventSource::Kind::MenuItem, caption}, Event::Selected);
         });
     }
 }
 
 void QtRuntime::buildUnit(const UnitDefinition& definition) {
     const EventSink sink = [this](UnitName unit, Event event, const EventArgs& args) {
-        if (usable()) dispatch({EventSource::Kind::Unit, std::string(unit)}, event, args);
+        dispatch({EventSource::Kind::Unit, std::string(unit)}, event, args);
     };
     QWidget* widget = nullptr;
     if (const auto* box = std::get_if<EditBoxSettings>(&definition.settings)) {
@@ -148,8 +148,9 @@ void QtRuntime::buildUnit(const UnitDefinition& definition) {
         // A started timer of interval 0 would fire without pause.
         if (timer->intervalMs > 0) unit->start(timer->intervalMs);
         return;
-    } else if (std::holds_alternative<HtmlViewerSettings>(definition.settings)) {
+    } else if (const auto* viewer = std::get_if<HtmlViewerSettings>(&definition.settings)) {
         auto* unit = new HtmlViewerUnit(window_.get());
+        unit->setAddress(viewer->address);
         viewers_.emplace(definition.name, unit);
         widget = unit;
     }
@@ -180,7 +181,9 @@ Unit* QtRuntime::find(const std::map<std::string, Unit*, std::less<>>& units, Un
 }
 
 void QtRuntime::dispatch(const EventSource& source, Event event, const EventArgs& args) {
-    if (const Handler* handler = form_ ? form_->find(source, event) : nullptr) (*handler)(args);
+    // Once the window is gone no handler runs: they would find no units.
+    if (!usable()) return;
+    if (const Handler* handler = form_->find(source, event)) (*handler)(args);
 }
 
 WindowRect QtRuntime::windowRect() {
