@@ -21,14 +21,6 @@ struct Rgb {
     friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
-struct Rect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
-
 // A logical-font record; a negative height is the character height in pixels.
 struct LogicalFont {
     std::string_view face;

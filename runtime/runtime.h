@@ -2,6 +2,7 @@
 // The services the widget's handlers call. No toolkit or HTTP client types
 // appear here, so any backend can stand behind it.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,11 +26,12 @@ struct Point {
     int y = 0;
 };
 
-struct WindowRect {
+struct Rect {
     int left = 0;
     int top = 0;
     int width = 0;
     int height = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
 };
 
 // An omitted coordinate is left as it is.
@@ -45,7 +47,7 @@ public:
     virtual ~Runtime() = default;
 
     // The window.
-    virtual WindowRect windowRect() = 0;
+    virtual Rect windowRect() = 0;
     virtual void setWindowVisible(bool visible) = 0;
     virtual void moveWindow(const WindowMove& move) = 0;
     // Queued: the message loop destroys the window after the current handler.
@@ -78,7 +80,8 @@ public:
     virtual int randomInteger(int min, int max) = 0;
 
     // Network.
-    virtual ByteSet httpRead(const Text& url) = 0;
+    // The body is cut after maxBodyBytes, like a read that breaks off there.
+    virtual ByteSet httpRead(const Text& url, std::size_t maxBodyBytes) = 0;
     virtual bool isOnline() = 0;
     virtual void openUrl(const Text& url) = 0;
 };

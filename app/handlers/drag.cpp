@@ -17,20 +17,20 @@ constexpr int formWidth = 360;
 int pixels(double value) { return numberToInteger(value); }
 
 // Inclusive on all four sides: the column and row just past the window count.
-bool cursorOver(const WindowRect& window, Point cursor) {
+bool cursorOver(const Rect& window, Point cursor) {
     return cursor.x >= window.left && cursor.x <= double(window.left) + window.width &&
            cursor.y >= window.top && cursor.y <= double(window.top) + window.height;
 }
 
 // Where some rule of either half could match.
-bool atAnEdge(const WindowRect& window, int screenWidth) {
+bool atAnEdge(const Rect& window, int screenWidth) {
     return window.left <= 0 || double(window.left) + window.width >= screenWidth ||
            window.left == double(screenWidth) - strip || window.top <= 0;
 }
 
 // The first rule of the matching half wins; a window with left <= 0 is never
 // moved vertically.
-std::optional<WindowMove> autoHideMove(const WindowRect& window, Point cursor, int screenWidth) {
+std::optional<WindowMove> autoHideMove(const Rect& window, Point cursor, int screenWidth) {
     const double left = window.left;
     const double top = window.top;
     if (!cursorOver(window, cursor)) {
@@ -71,7 +71,7 @@ void onDragHandleMoved(Widget& widget, const EventArgs&) {
     DragState& drag = widget.drag;
     if (drag.dragging == 1) {
         const Point cursor = runtime.cursorPosition();
-        const WindowRect window = runtime.windowRect();
+        const Rect window = runtime.windowRect();
         runtime.moveWindow({.left = pixels(double(window.left) + cursor.x - drag.lastCursorX),
                             .top = pixels(double(window.top) + cursor.y - drag.lastCursorY),
                             .width = window.width,
@@ -87,7 +87,7 @@ void onDragHandleReleased(Widget& widget, const EventArgs&) { widget.drag.draggi
 
 void onAutoHideTick(Widget& widget, const EventArgs&) {
     Runtime& runtime = widget.runtime;
-    const WindowRect window = runtime.windowRect();
+    const Rect window = runtime.windowRect();
     const int screenWidth = runtime.screenWidth();
     // Away from the edges no rule can match wherever the cursor is, and
     // asking the display for the cursor is most of what an idle tick costs.

@@ -10,6 +10,9 @@
 namespace qc {
 namespace {
 
+// A quotation is a few lines; the cap keeps a hostile file from freezing the box.
+constexpr std::size_t quotationCap = 64 * 1024;
+
 // Every pick splits the list, 44 times a click, and the list never changes
 // after startup: keep the last split while the content is unchanged.
 const std::vector<std::string_view>& piecesOf(Runtime& runtime, PieceCache& cache) {
@@ -40,7 +43,7 @@ void onNextQuoteClicked(Widget& widget, const EventArgs&) {
     address += runtime.content(unit::随机数);
     address += runtime.content(unit::编辑框4);
     runtime.setContent(unit::总地址, address);
-    runtime.setContent(unit::编辑框1, byteSetToText(runtime.httpRead(runtime.content(unit::总地址))));
+    runtime.setContent(unit::编辑框1, byteSetToText(runtime.httpRead(runtime.content(unit::总地址), quotationCap)));
     if (runtime.isOnline()) {
         return;
     }

@@ -1,5 +1,6 @@
 #include "app/handlers/startup.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,14 +18,18 @@ constexpr std::string_view advertLinkPath = "yulu/tuijian/2.txt";
 constexpr std::string_view advertWidthPath = "yulu/tuijian/3.txt";
 constexpr std::string_view backgroundPagePath = "yulu/bh/index.html";
 
+// Far above any real file, low enough that no server can flood the window.
+constexpr std::size_t numberListCap = 16 * 1024 * 1024;
+constexpr std::size_t advertFileCap = 64 * 1024;
+
 Text resource(const Widget& widget, std::string_view path) {
     return widget.serverBaseUrl + std::string(path);
 }
 
 // A failed read gives no bytes, and so the empty text.
-void readInto(Widget& widget, std::string_view path, UnitName editBox) {
+void readInto(Widget& widget, std::string_view path, std::size_t cap, UnitName editBox) {
     Runtime& runtime = widget.runtime;
-    runtime.setContent(editBox, byteSetToText(runtime.httpRead(resource(widget, path))));
+    runtime.setContent(editBox, byteSetToText(runtime.httpRead(resource(widget, path), cap)));
 }
 
 }  // namespace
@@ -33,10 +38,10 @@ void runStartupSequence(Widget& widget, const EventArgs&) {
     Runtime& runtime = widget.runtime;
     runtime.giveFocus(unit::编辑框2);
     runtime.setTrayIcon(ByteSet{std::string(assets::programIcon())}, "晴窗拾句"_gbk);
-    readInto(widget, numberListPath, unit::语录编号);
-    readInto(widget, advertCaptionPath, unit::广告名称);
-    readInto(widget, advertLinkPath, unit::广告网址);
-    readInto(widget, advertWidthPath, unit::广告字数);
+    readInto(widget, numberListPath, numberListCap, unit::语录编号);
+    readInto(widget, advertCaptionPath, advertFileCap, unit::广告名称);
+    readInto(widget, advertLinkPath, advertFileCap, unit::广告网址);
+    readInto(widget, advertWidthPath, advertFileCap, unit::广告字数);
     runtime.setLabelCaption(unit::广告标签, runtime.content(unit::广告名称));
     runtime.setLabelWidth(unit::广告标签,
                           numberToInteger(textToNumber(runtime.content(unit::广告字数))));

@@ -186,7 +186,7 @@ void QtRuntime::dispatch(const EventSource& source, Event event, const EventArgs
     if (const Handler* handler = form_->find(source, event)) (*handler)(args);
 }
 
-WindowRect QtRuntime::windowRect() {
+Rect QtRuntime::windowRect() {
     if (!usable()) return {};
     // QWidget::pos() can lag behind where the window manager put a shown
     // window; a hidden one only the widget follows.
@@ -208,7 +208,7 @@ void QtRuntime::setWindowVisible(bool visible) {
 
 void QtRuntime::moveWindow(const WindowMove& move) {
     if (!usable()) return;
-    const WindowRect now = windowRect();
+    const Rect now = windowRect();
     const int width = move.width.value_or(now.width);
     const int height = move.height.value_or(now.height);
     if (width != now.width || height != now.height) window_->setFixedSize(width, height);
@@ -310,7 +310,11 @@ void QtRuntime::randomSeed() { random_.seedFromClock(); }
 
 int QtRuntime::randomInteger(int min, int max) { return random_.between(min, max); }
 
-ByteSet QtRuntime::httpRead(const Text& url) { return qc::httpRead(url); }
+ByteSet QtRuntime::httpRead(const Text& url, std::size_t maxBodyBytes) {
+    HttpLimits limits;
+    limits.maxBodyBytes = maxBodyBytes;
+    return qc::httpRead(url, limits);
+}
 
 bool QtRuntime::isOnline() { return qc::isOnline(probeUrl_); }
 

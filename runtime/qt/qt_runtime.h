@@ -45,7 +45,7 @@ public:
     QMenu& trayMenu() { return menu_; }
     QSystemTrayIcon& trayIcon() { return tray_; }
 
-    WindowRect windowRect() override;
+    Rect windowRect() override;
     void setWindowVisible(bool visible) override;
     void moveWindow(const WindowMove& move) override;
     void destroyWindow() override;
@@ -71,7 +71,7 @@ public:
     void randomSeed() override;
     int randomInteger(int min, int max) override;
 
-    ByteSet httpRead(const Text& url) override;
+    ByteSet httpRead(const Text& url, std::size_t maxBodyBytes) override;
     bool isOnline() override;
     void openUrl(const Text& url) override;
 

@@ -13,7 +13,7 @@ namespace {
 TEST(FormWindow, OpensBorderlessCentredAndSkyBlue) {
     BuiltForm built;
     QWidget& window = *built.runtime.window();
-    const WindowRect rect = built.runtime.windowRect();
+    const Rect rect = built.runtime.windowRect();
     EXPECT_EQ(rect.left, 780);  // (1920 - 360) / 2
     EXPECT_EQ(rect.top, 427);   // (1080 - 225) / 2, remainder dropped
     EXPECT_EQ(rect.width, 360);

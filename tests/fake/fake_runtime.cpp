@@ -111,7 +111,7 @@ FakeRuntime::Unit& FakeRuntime::unitOfKind(UnitName name, Kind kind, const char*
     return found;
 }
 
-WindowRect FakeRuntime::windowRect() {
+Rect FakeRuntime::windowRect() {
     requireWindow("windowRect");
     return window;
 }
@@ -256,12 +256,15 @@ int FakeRuntime::randomInteger(int min, int max) {
     return drawn;
 }
 
-ByteSet FakeRuntime::httpRead(const Text& url) {
+ByteSet FakeRuntime::httpRead(const Text& url, std::size_t maxBodyBytes) {
     requireWindow("httpRead");
     requestedUrls.push_back(url);
+    requestedCaps.push_back(maxBodyBytes);
     record("http " + fromGbk(url));
     const auto it = httpAnswers.find(url);
-    return it == httpAnswers.end() ? otherAnswer : it->second;
+    ByteSet answer = it == httpAnswers.end() ? otherAnswer : it->second;
+    if (answer.bytes.size() > maxBodyBytes) answer.bytes.resize(maxBodyBytes);
+    return answer;
 }
 
 bool FakeRuntime::isOnline() {

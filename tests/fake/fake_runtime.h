@@ -54,7 +54,7 @@ public:
     bool destroyed() const { return destroyed_; }
 
     // Set up by the test.
-    WindowRect window{780, 427, 360, 225};
+    Rect window{780, 427, 360, 225};
     bool visible = false;
     Point cursor{};
     int cursorReads = 0;
@@ -69,13 +69,14 @@ public:
     // What the handlers did. Texts in the log are decoded to UTF-8.
     std::vector<std::string> log;
     std::vector<Text> requestedUrls;
+    std::vector<std::size_t> requestedCaps;  // the body cap of each read, in order
     std::string focus;
     std::optional<Text> clipboard;
     std::optional<ByteSet> trayIcon;  // none before it is set and after destruction
     Text trayTooltip;
 
     // Runtime.
-    WindowRect windowRect() override;
+    Rect windowRect() override;
     void setWindowVisible(bool visible) override;
     void moveWindow(const WindowMove& move) override;
     void destroyWindow() override;
@@ -98,7 +99,7 @@ public:
     void processPendingEvents() override;
     void randomSeed() override;
     int randomInteger(int min, int max) override;
-    ByteSet httpRead(const Text& url) override;
+    ByteSet httpRead(const Text& url, std::size_t maxBodyBytes) override;
     bool isOnline() override;
     void openUrl(const Text& url) override;
 

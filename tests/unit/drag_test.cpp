@@ -97,7 +97,7 @@ TEST_F(DragTest, TheSecondPressOfADoubleClickStartsNoDrag) {
 TEST_F(DragTest, AutoHideMovesOneCoordinateByTheFirstMatchingRule) {
     struct Case {
         const char* what;
-        WindowRect window;
+        Rect window;
         Point cursor;
         std::optional<std::string> move;
     };

@@ -155,6 +155,14 @@ TEST_F(QuotesTest, OfflineAfterTheReadSaysSoAndCloses) {
     EXPECT_TRUE(runtime.destroyed());
 }
 
+TEST_F(QuotesTest, AnOversizedQuotationIsCutAtItsCap) {
+    setList("7");
+    runtime.httpAnswers[quotePrefix + "7.txt"] = ByteSet{std::string(1 << 20, 'a')};
+    clickNext();
+    EXPECT_EQ(runtime.requestedCaps, std::vector<std::size_t>{64 << 10});
+    EXPECT_EQ(contentOf(unit::编辑框1).size(), std::size_t{64 << 10});
+}
+
 TEST_F(QuotesTest, ASecondClickDuringThePicksRunsWholeBeforeTheFirstGoesOn) {
     setList("12,7,31");
     runtime.httpAnswers[quotePrefix + "7.txt"] = ByteSet{"七"_gbk};

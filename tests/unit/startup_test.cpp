@@ -39,6 +39,8 @@ TEST_F(StartupTest, StepsRunInOrderAndEndOnline) {
                                "html 超文本浏览框1 = http://quotes.test/yulu/bh/index.html",
                                "online",
                            }));
+    // The list may be long; the three small files cannot flood the label.
+    EXPECT_EQ(runtime.requestedCaps, (std::vector<std::size_t>{16 << 20, 64 << 10, 64 << 10, 64 << 10}));
     ASSERT_TRUE(runtime.trayIcon);
     EXPECT_EQ(runtime.trayIcon->bytes, assets::programIcon());
     runtime.runMessageLoopOnce();
