@@ -103,8 +103,10 @@ void QtRuntime::build(const Form& form) {
     form_ = &form;
     window_ = std::make_unique<FormWindow>(form.window, [this] { destroyWindow(); });
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    window_->move((screen.width() - form.window.width) / 2, (screen.height() - form.window.height) / 2);
-    window_->winId();  // a native window now, so its geometry can be read before it is shown
+    window_->setLogicalGeometry(QRect((screen.width() - form.window.width) / 2,
+                                      (screen.height() - form.window.height) / 2, form.window.width,
+                                      form.window.height));
+    window_->winId();  // a native window now, placed where the program put it
     for (const UnitDefinition& definition : form.units) buildUnit(definition);
     if (form.window.escCloses) {
         auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), window_.get());
@@ -125,19 +127,19 @@ void QtRuntime::buildUnit(const UnitDefinition& definition) {
     };
     QWidget* widget = nullptr;
     if (const auto* box = std::get_if<EditBoxSettings>(&definition.settings)) {
-        EditBoxUnit* unit = box->multiLine ? static_cast<EditBoxUnit*>(new TextBoxUnit(window_.get(), definition.name, *box, sink))
-                                           : new LineEditUnit(window_.get(), *box, definition.rect.left >= form_->window.width);
+        EditBoxUnit* unit = box->multiLine ? static_cast<EditBoxUnit*>(new TextBoxUnit(window_->surface(), definition.name, *box, sink))
+                                           : new LineEditUnit(window_->surface(), *box, definition.rect.left >= form_->window.width);
         editBoxes_.emplace(definition.name, unit);
         widget = unit->widget();
         if (auto* text = dynamic_cast<TextBoxUnit*>(unit)) {
             if (definition.pointer == Pointer::Hand) text->viewport()->setCursor(Qt::PointingHandCursor);
         }
     } else if (const auto* label = std::get_if<TransparentLabelSettings>(&definition.settings)) {
-        auto* unit = new LabelUnit(window_.get(), definition.name, *label, sink);
+        auto* unit = new LabelUnit(window_->surface(), definition.name, *label, sink);
         labels_.emplace(definition.name, unit);
         widget = unit;
     } else if (const auto* button = std::get_if<PictureButtonSettings>(&definition.settings)) {
-        auto* unit = new PictureButton(window_.get(), *button);
+        auto* unit = new PictureButton(window_->surface(), *button);
         const std::string name(definition.name);
         QObject::connect(unit, &QAbstractButton::clicked, this, [sink, name] { sink(name, Event::Clicked, {}); });
         widget = unit;
@@ -149,7 +151,7 @@ void QtRuntime::buildUnit(const UnitDefinition& definition) {
         if (timer->intervalMs > 0) unit->start(timer->intervalMs);
         return;
     } else if (const auto* viewer = std::get_if<HtmlViewerSettings>(&definition.settings)) {
-        auto* unit = new HtmlViewerUnit(window_.get());
+        auto* unit = new HtmlViewerUnit(window_->surface());
         unit->setAddress(viewer->address);
         viewers_.emplace(definition.name, unit);
         widget = unit;
@@ -188,11 +190,8 @@ void QtRuntime::dispatch(const EventSource& source, Event event, const EventArgs
 
 Rect QtRuntime::windowRect() {
     if (!usable()) return {};
-    // QWidget::pos() can lag behind where the window manager put a shown
-    // window; a hidden one only the widget follows.
-    const QWindow* native = window_->windowHandle();
-    const QRect frame = native && window_->isVisible() ? native->frameGeometry() : window_->frameGeometry();
-    return {frame.x(), frame.y(), frame.width(), frame.height()};
+    const QRect logical = window_->logicalGeometry();
+    return {logical.x(), logical.y(), logical.width(), logical.height()};
 }
 
 void QtRuntime::setWindowVisible(bool visible) {
@@ -209,10 +208,9 @@ void QtRuntime::setWindowVisible(bool visible) {
 void QtRuntime::moveWindow(const WindowMove& move) {
     if (!usable()) return;
     const Rect now = windowRect();
-    const int width = move.width.value_or(now.width);
-    const int height = move.height.value_or(now.height);
-    if (width != now.width || height != now.height) window_->setFixedSize(width, height);
-    window_->move(move.left.value_or(now.left), move.top.value_or(now.top));
+    window_->setLogicalGeometry(QRect(move.left.value_or(now.left), move.top.value_or(now.top),
+                                      std::clamp(move.width.value_or(now.width), 0, QWIDGETSIZE_MAX),
+                                      std::clamp(move.height.value_or(now.height), 0, QWIDGETSIZE_MAX)));
 }
 
 void QtRuntime::destroyWindow() {

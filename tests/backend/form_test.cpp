@@ -32,7 +32,7 @@ TEST(FormWindow, BuildsEveryUnitAtItsPlaceInFormOrder) {
     BuiltForm built;
     ASSERT_EQ(built.form.units.size(), 18u);
     QStringList topToBottom;
-    for (QObject* child : built.runtime.window()->children()) {
+    for (QObject* child : built.unit(unit::编辑框1).parentWidget()->children()) {
         if (!child->objectName().isEmpty()) topToBottom.prepend(child->objectName());
     }
     QStringList formOrder;

@@ -1,6 +1,7 @@
 """The widget under test: its layout, the site it reads, one run of the program on a
 desktop, and the test case that gives each test a fresh program and servers."""
 
+import contextlib
 import os
 import subprocess
 import time
@@ -86,7 +87,14 @@ class Program:
         return self.desktop.geometry(self.window_id)
 
     def position(self):
-        return self.geometry()[:2]
+        """Where the window is as the program sees it. Behind an edge only its
+        on-screen part is a real window; the rest lies beyond that edge."""
+        left, top, width, height = self.geometry()
+        if width < WINDOW_SIZE[0] and left == 0:
+            left += width - WINDOW_SIZE[0]
+        if height < WINDOW_SIZE[1] and top == 0:
+            top += height - WINDOW_SIZE[1]
+        return left, top
 
     def is_shown(self):
         return self.desktop.is_viewable(self.window_id)
@@ -188,3 +196,13 @@ class DesktopCase(unittest.TestCase):
         program.wait_for_window()
         wait_until(lambda: self.requests.of("probe"), "the start-up online check")
         return program
+
+    @contextlib.contextmanager
+    def launched(self, files):
+        """launch_shown for one sub-test: the program ends with it, passed or failed,
+        so the next one finds only its own window."""
+        program = self.launch_shown(files)
+        try:
+            yield program
+        finally:
+            program.stop()

@@ -1,61 +1,103 @@
-"""Dragging the window and hiding it behind the left, right and top screen edges.
-Exact positions need a display without a window manager: one would clamp them."""
+"""Dragging the window and hiding it behind the left, right and top screen edges,
+on a bare display (where every position is exact) and under window managers,
+which constrain where a program may put its windows."""
 
 import unittest
 
 from harness import BARE_SURFACE, QUOTE_TEXT, TITLE_LABEL, WINDOW_SIZE, DesktopCase, center, quote_site
+from waits import wait_until
 from xdisplay import SCREEN_SIZE
 
 SITE = quote_site("1", {"1": "千里之行，始于足下。"})
 START = ((SCREEN_SIZE[0] - WINDOW_SIZE[0]) // 2, (SCREEN_SIZE[1] - WINDOW_SIZE[1]) // 2)
 AWAY = (960, 950)  # never over the window, wherever a case puts it
 SCREEN_WIDTH = SCREEN_SIZE[0]
+STRIP = 3
+# edge, drag of the title label, hidden place, a point on the 3-pixel strip, revealed place
+EDGES = (
+    ("left", (-800, 0), (STRIP - WINDOW_SIZE[0], START[1]), (1, START[1] + 100), (0, START[1])),
+    ("right", (800, 0), (SCREEN_WIDTH - STRIP, START[1]), (SCREEN_WIDTH - 2, START[1] + 100),
+     (SCREEN_WIDTH - 360, START[1])),
+    ("top", (0, -430), (START[0], STRIP - WINDOW_SIZE[1]), (START[0] + 100, 1), (START[0], 0)),
+)
+GRIP = (70, 15)  # on the title label, far enough in that the left drag stays on screen
 
 
-class DragAndEdgeHide(DesktopCase):
+class EdgeHide:
+    """The cases, for a desktop with or without a window manager."""
+
+    def shown_pixels(self, program):
+        """The window's pixels on the screen: its real window is only the on-screen part."""
+        _, _, width, height = program.geometry()
+        return width, height
 
     def test_the_window_follows_a_drag_on_the_title_label_and_on_the_text(self):
         for handle, point in (("透明标签1", center(TITLE_LABEL)), ("编辑框1", center(QUOTE_TEXT))):
-            with self.subTest(handle=handle):
-                program = self.launch_shown(SITE)
+            with self.subTest(handle=handle), self.launched(SITE) as program:
                 self.desktop.drag(program.at(*point), (100, 50))
                 program.wait_for_position((START[0] + 100, START[1] + 50), f"the window to follow {handle}")
                 self.desktop.move_mouse(*program.at(*point))
                 self.desktop.move_mouse(*program.at(point[0] + 30, point[1] + 20))
                 self.assertEqual(program.position(), (START[0] + 100, START[1] + 50),
                                  "the window still follows the pointer after the release")
-                program.stop()
 
     def test_touching_an_edge_hides_the_window_until_the_pointer_comes_over_its_strip(self):
-        # edge, drag of the title label, hidden place, a point on the 3-pixel strip, revealed place
-        cases = (
-            ("left", (-800, 0), (3 - WINDOW_SIZE[0], START[1]), (1, START[1] + 100), (0, START[1])),
-            ("right", (800, 0), (SCREEN_WIDTH - 3, START[1]), (SCREEN_WIDTH - 2, START[1] + 100),
-             (SCREEN_WIDTH - 360, START[1])),
-            ("top", (0, -430), (START[0], 3 - WINDOW_SIZE[1]), (START[0] + 100, 1), (START[0], 0)),
-        )
-        grip = (70, 15)  # on the title label, far enough in that the left drag stays on screen
-        for edge, drag, hidden, strip, revealed in cases:
-            with self.subTest(edge=edge):
-                program = self.launch_shown(SITE)
-                self.desktop.drag(program.at(*grip), drag)
+        for edge, drag, hidden, strip, revealed in EDGES:
+            with self.subTest(edge=edge), self.launched(SITE) as program:
+                self.desktop.drag(program.at(*GRIP), drag)
                 self.desktop.move_mouse(*AWAY)
                 program.wait_for_position(hidden, f"the window to hide at the {edge} edge")
+                self.assertEqual(min(self.shown_pixels(program)), STRIP, f"the strip left at the {edge} edge")
+                self.assert_listed_in_the_taskbar(program)
                 self.desktop.move_mouse(*strip)
                 program.wait_for_position(revealed, f"the window to come back from the {edge} edge")
+                self.assertEqual(self.shown_pixels(program), WINDOW_SIZE, "the whole window back on screen")
                 self.desktop.move_mouse(*AWAY)
                 program.wait_for_position(hidden, f"the window to hide at the {edge} edge again")
-                program.stop()
+
+    def assert_listed_in_the_taskbar(self, program):
+        pass
 
 
-class DragWithWindowManager(DesktopCase):
-    window_manager = True
+class DragAndEdgeHide(EdgeHide, DesktopCase):
+    pass
+
+
+class UnderWindowManager(EdgeHide):
+    def assert_listed_in_the_taskbar(self, program):
+        clients = self.desktop.tool("xprop", "-root", "_NET_CLIENT_LIST")
+        self.assertIn(hex(program.window_id), clients, "the hidden window left the taskbar")
+        state = self.desktop.tool("xprop", "-id", str(program.window_id), "_NET_WM_STATE")
+        self.assertNotIn("SKIP_TASKBAR", state)
 
     def test_a_press_on_the_bare_surface_moves_the_window(self):
         program = self.launch_shown(SITE)
         before = program.position()
         self.desktop.drag(program.at(*BARE_SURFACE), (100, 50))
-        program.wait_for_position((before[0] + 100, before[1] + 50), "openbox to move the window")
+        program.wait_for_position((before[0] + 100, before[1] + 50), "the window manager to move the window")
+
+    def test_a_strip_put_elsewhere_shows_the_window_there(self):
+        program = self.launch_shown(SITE)
+        self.desktop.drag(program.at(*GRIP), (-800, 0))
+        self.desktop.move_mouse(*AWAY)
+        program.wait_for_position((STRIP - WINDOW_SIZE[0], START[1]), "the window to hide at the left edge")
+        # As a user or the window manager would: the strip's real window goes to (600, 300).
+        self.desktop.tool("xdotool", "windowmove", str(program.window_id), "600", "300")
+        wait_until(lambda: program.geometry() == (600 - WINDOW_SIZE[0] + STRIP, 300, *WINDOW_SIZE),
+                   "the window to be shown whole, its strip where it was put")
+        self.desktop.move_mouse(*program.at(100, 100))
+        self.desktop.move_mouse(*AWAY)
+        self.desktop.drag(program.at(*GRIP), (-300, 0))
+        self.desktop.move_mouse(*AWAY)
+        program.wait_for_position((STRIP - WINDOW_SIZE[0], 300), "the window to hide at the left edge again")
+
+
+class UnderOpenbox(UnderWindowManager, DesktopCase):
+    window_manager = "openbox"
+
+
+class UnderIceWM(UnderWindowManager, DesktopCase):
+    window_manager = "icewm"
 
 
 if __name__ == "__main__":

@@ -1,5 +1,4 @@
-"""A private X display: Xvfb, optionally trayer as tray host and openbox as window
-manager, the environment a program runs in there, and xdotool, xwininfo, xclip and
+"""A private X display: Xvfb, optionally trayer as tray host and a window manager, the environment a program runs in there, and xdotool, xwininfo, xclip and
 ImageMagick's import to look at it and drive it. close() ends everything started."""
 
 import contextlib
@@ -71,9 +70,17 @@ _TREE_LINE = re.compile(
     r"(?P<w>\d+)x(?P<h>\d+)\+-?\d+\+-?\d+\s+\+(?P<x>-?\d+)\+(?P<y>-?\d+)\s*$")
 
 
+# How each window manager the tests use is started; True means the first.
+WINDOW_MANAGERS = {
+    "openbox": ["openbox", "--sm-disable"],
+    "icewm": ["icewm"],
+}
+
+
 class Desktop:
-    """A private Xvfb display, optionally with trayer as tray host and openbox as
-    window manager, and the environment the program runs in."""
+    """A private Xvfb display, optionally with trayer as tray host and a window
+    manager (a name of WINDOW_MANAGERS, or True for openbox), and the environment
+    the program runs in."""
 
     def __init__(self, tray=False, window_manager=False):
         self._processes = []
@@ -109,6 +116,7 @@ class Desktop:
             "PATH": bin_dir + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"),
             "QC_OPENED_LOG": self.opened_log,
             "LANG": "C.UTF-8",
+            "ICEWM_PRIVCFG": os.path.join(home, ".icewm"),
         })
         self.display = self.env["DISPLAY"] = self._start_xvfb()
         if tray:
@@ -116,10 +124,11 @@ class Desktop:
                          "--height", "32", "--transparent", "false"], "trayer")
             wait_until(lambda: self._tray_panel(), "trayer's panel")
         if window_manager:
-            self._spawn(["openbox", "--sm-disable"], "openbox")
+            name = "openbox" if window_manager is True else window_manager
+            self._spawn(WINDOW_MANAGERS[name], name)
             wait_until(lambda: run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
                                    check=False).stdout.startswith(b"_NET_SUPPORTING_WM_CHECK(WINDOW)"),
-                       "openbox to manage the screen")
+                       f"{name} to manage the screen")
 
     def _start_xvfb(self):
         read_end, write_end = os.pipe()
@@ -244,10 +253,12 @@ class Desktop:
         """Presses at start, moves by delta in steps, releases."""
         self.move_mouse(*start)
         self.press()
-        for step in range(1, steps + 1):
-            self.move_mouse(start[0] + delta[0] * step // steps, start[1] + delta[1] * step // steps)
-            time.sleep(0.02)
-        self.release()
+        try:
+            for step in range(1, steps + 1):
+                self.move_mouse(start[0] + delta[0] * step // steps, start[1] + delta[1] * step // steps)
+                time.sleep(0.02)
+        finally:
+            self.release()  # a button left down would spoil every later test on this display
 
     def key(self, *keys):
         self.tool("xdotool", "key", "--delay", "40", *keys)
