@@ -105,6 +105,10 @@ bool TextBoxUnit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == viewport()) {
         if (const auto* mouse = dynamic_cast<QMouseEvent*>(event)) {
             if (const auto unitEvent = unitEventOf(*mouse)) sink_(name_, *unitEvent, mouseArgs(*mouse));
+            // A press and move on the text drags the window. Seen by the box,
+            // the move would start its own drag of a selected text, whose
+            // loop swallows the release.
+            if (mouse->type() == QEvent::MouseMove && mouse->buttons().testFlag(Qt::LeftButton)) return true;
         }
     }
     return QPlainTextEdit::eventFilter(watched, event);

@@ -4,7 +4,6 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QEventLoop>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QShortcut>
@@ -20,6 +19,7 @@
 #include "runtime/qt/form_window.h"
 #include "runtime/qt/html_viewer.h"
 #include "runtime/qt/label_unit.h"
+#include "runtime/qt/message_box.h"
 #include "runtime/qt/picture_button.h"
 #include "runtime/qt/qt_text.h"
 
@@ -42,9 +42,7 @@ int trayCodeOf(QSystemTrayIcon::ActivationReason reason) {
 }
 
 void showFatalError(const QString& message) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8("错误"),
-                    QString::fromUtf8("运行时出错!\n\n错误信息：") + message, QMessageBox::Ok);
-    box.exec();
+    showMessageBox(QString::fromUtf8("错误"), QString::fromUtf8("运行时出错!\n\n错误信息：") + message);
 }
 
 }  // namespace
@@ -58,6 +56,7 @@ void chooseDisplayPlatform() {
 QtRuntime::QtRuntime(std::string probeUrl, std::string_view programIconIco)
     : probeUrl_(std::move(probeUrl)) {
     registerFontSubstitutes();
+    installQtTranslations(QLocale());
     QApplication::setWindowIcon(QIcon(pictureOf(programIconIco)));
     QObject::connect(&tray_, &QSystemTrayIcon::activated, this, [this](auto reason) {
         if (const int code = trayCodeOf(reason); code != 0) {
@@ -221,6 +220,9 @@ void QtRuntime::destroyWindow() {
 
 void QtRuntime::destroyNow() {
     destroyed_ = true;
+    for (const auto* close : openBoxes_) {
+        if (*close) (*close)();
+    }
     tray_.hide();
     menu_.close();
     for (auto& timer : timers_) timer->stop();
@@ -279,9 +281,10 @@ Point QtRuntime::cursorPosition() {
 int QtRuntime::screenWidth() { return QGuiApplication::primaryScreen()->geometry().width(); }
 
 void QtRuntime::messageBox(const Text& text, const Text& caption) {
-    QMessageBox box(QMessageBox::NoIcon, toQString(caption), toQString(text), QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    std::function<void()> close;
+    openBoxes_.push_back(&close);
+    showMessageBox(toQString(caption), toQString(text), &close);
+    std::erase(openBoxes_, &close);
 }
 
 void QtRuntime::setTrayIcon(const ByteSet& icoFile, const Text& tooltip) {

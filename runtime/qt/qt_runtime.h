@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -98,6 +99,8 @@ private:
     QMenu menu_;
     RandomGenerator random_;
     QEventLoop* mainLoop_ = nullptr;
+    // Boxes up in handlers below; the end of the program closes them.
+    std::vector<const std::function<void()>*> openBoxes_;
     bool destroyPending_ = false;
     bool destroyed_ = false;
 };

@@ -4,8 +4,11 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTranslator>
 #include <QTimer>
 
+#include "runtime/qt/message_box.h"
 #include "tests/backend/backend_fixture.h"
 
 namespace qc::testing {
@@ -186,6 +189,57 @@ TEST(Window, PressOnTheTextLeavesMovingToTheDragHandlers) {
     EXPECT_EQ(window.pos(), before) << "a press on the text is the drag handlers' own, not a system move";
 }
 
+QMessageBox* shownBox() {
+    for (QWidget* shown : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(shown); box && box->isVisible()) return box;
+    }
+    return nullptr;
+}
+
+TEST(MessageBox, BlocksNeitherTheWindowNorTheTrayAndHasNoMaximiseButton) {
+    RecordingForm built;
+    built.runtime.window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(built.runtime.window()));
+    bool clickedMeanwhile = false;
+    Qt::WindowFlags flags;
+    int boxWidth = 0;
+    QTimer::singleShot(50, [&] {
+        QMessageBox* box = shownBox();
+        ASSERT_NE(box, nullptr);
+        flags = box->windowFlags();
+        boxWidth = box->width();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the box blocks the window";
+        QTest::mouseClick(&built.unit(unit::图形按钮1), Qt::LeftButton);
+        clickedMeanwhile = built.saw(unit::图形按钮1, Event::Clicked);
+        box->accept();
+    });
+    built.runtime.messageBox("复制成功"_gbk, "晴窗拾句"_gbk);
+    EXPECT_TRUE(clickedMeanwhile) << "a click on the bar while the box is up did nothing";
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    EXPECT_GE(boxWidth, QFontMetrics(QApplication::font()).horizontalAdvance(QString::fromUtf8("晴窗拾句")) + 100)
+        << "too narrow for its caption";
+}
+
+TEST(MessageBox, TheEndOfTheProgramClosesIt) {
+    BuiltForm built;
+    QTimer::singleShot(50, [&] {
+        built.runtime.destroyWindow();
+    });
+    built.runtime.messageBox("复制成功"_gbk, "晴窗拾句"_gbk);
+    EXPECT_FALSE(built.runtime.windowExists());
+    EXPECT_EQ(shownBox(), nullptr);
+}
+
+TEST(MessageBox, ButtonsSpeakTheUsersLanguage) {
+    QTranslator* chinese = installQtTranslations(QLocale(QLocale::Chinese, QLocale::China));
+    ASSERT_NE(chinese, nullptr) << "Qt's translations are not installed";
+    QMessageBox box(QMessageBox::NoIcon, "", "", QMessageBox::Ok);
+    EXPECT_EQ(box.button(QMessageBox::Ok)->text().remove('&'), QString::fromUtf8("确定"));
+    QCoreApplication::removeTranslator(chinese);
+    delete chinese;
+}
+
 TEST(Window, AFormThatCannotBeBuiltEndsWithTheFatalErrorBox) {
     BuiltForm unused;
     Form broken = unused.form;
@@ -195,7 +249,7 @@ TEST(Window, AFormThatCannotBeBuiltEndsWithTheFatalErrorBox) {
     QString shownTitle;
     QString shownText;
     QTimer::singleShot(50, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        if (QMessageBox* box = shownBox()) {
             shownTitle = box->windowTitle();
             shownText = box->text();
             box->accept();
