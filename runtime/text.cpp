@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -136,6 +137,14 @@ std::vector<std::string_view> splitText(std::string_view text, char separator) {
         pieces.push_back(text.substr(start));
     }
     return pieces;
+}
+
+Text singleLineCaption(std::string_view caption) {
+    Text line;
+    line.reserve(caption.size());
+    std::copy_if(caption.begin(), caption.end(), std::back_inserter(line),
+                 [](char byte) { return byte != '\r' && byte != '\n'; });
+    return line;
 }
 
 }  // namespace qc

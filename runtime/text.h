@@ -24,4 +24,8 @@ int textToInteger(std::string_view text);
 // separator, none for the empty text. The views point into `text`.
 std::vector<std::string_view> splitText(std::string_view text, char separator = ',');
 
+// A label's caption drawn on one line: every CR and LF byte dropped. Safe
+// bytewise, as no GBK trail byte is 0x0A or 0x0D.
+Text singleLineCaption(std::string_view caption);
+
 }  // namespace qc

@@ -2,6 +2,7 @@
 
 #include "runtime/qt/fonts.h"
 #include "runtime/qt/qt_text.h"
+#include "runtime/text.h"
 
 namespace qc {
 
@@ -17,7 +18,7 @@ LabelUnit::LabelUnit(QWidget* parent, UnitName name, const TransparentLabelSetti
                      QColor(settings.textColour.red, settings.textColour.green, settings.textColour.blue));
     setPalette(palette);
     setMouseTracking(true);
-    setText(toQString(settings.caption));
+    setText(toQString(singleLineCaption(settings.caption)));
 }
 
 void LabelUnit::report(QMouseEvent& event) {

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "runtime/gbk.h"
+#include "runtime/text.h"
 #include "runtime/net/http_read.h"
 #include "runtime/net/online_check.h"
 #include "runtime/net/open_url.h"
@@ -31,6 +32,9 @@ QPixmap pictureOf(std::string_view bytes) {
     picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()));
     return picture;
 }
+
+// How often a tray host that was missing is looked for.
+constexpr int trayHostWatchMs = 1000;
 
 int trayCodeOf(QSystemTrayIcon::ActivationReason reason) {
     switch (reason) {
@@ -64,15 +68,19 @@ QtRuntime::QtRuntime(std::string probeUrl, std::string_view programIconIco)
         }
     });
     QCoreApplication::instance()->installEventFilter(this);
+    trayHostWatch_.setInterval(trayHostWatchMs);
+    QObject::connect(&trayHostWatch_, &QTimer::timeout, this, [this] { showTrayIconOnceAHostIsThere(); });
 }
 
 bool QtRuntime::eventFilter(QObject* watched, QEvent* event) {
-    // Qt's X11 tray icon turns a quick second right click into a double click
-    // and drops it; every right click on the icon must open the menu.
-    if (event->type() == QEvent::MouseButtonDblClick &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton &&
-        watched->inherits("QSystemTrayIconSys")) {
-        dispatch({EventSource::Kind::Window, {}}, Event::Tray, {.trayCode = 3});
+    // On an X11 tray Qt answers the press of the right button, popping the
+    // context menu up itself, and takes a quick second press for a double
+    // click it drops. Every release opens the menu instead, once.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+         type == QEvent::MouseButtonRelease) &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && watched->inherits("QSystemTrayIconSys")) {
+        if (type == QEvent::MouseButtonRelease) dispatch({EventSource::Kind::Window, {}}, Event::Tray, {.trayCode = 3});
         return true;
     }
     return QObject::eventFilter(watched, event);
@@ -112,6 +120,8 @@ void QtRuntime::build(const Form& form) {
         QObject::connect(esc, &QShortcut::activated, this, [this] { destroyWindow(); });
     }
     menu_.setTitle(toQString(form.menu.caption));
+    // Only a menu given to the icon is exported to StatusNotifier hosts.
+    tray_.setContextMenu(&menu_);
     for (const Text& caption : form.menu.items) {
         QAction* item = menu_.addAction(toQString(caption));
         QObject::connect(item, &QAction::triggered, this, [this, caption] {
@@ -196,11 +206,20 @@ Rect QtRuntime::windowRect() {
 void QtRuntime::setWindowVisible(bool visible) {
     if (!usable()) return;
     if (visible) {
-        window_->show();
+        // Showing a shown window changes nothing, not even which is in front.
+        if (window_->isVisible() && !window_->isMinimized()) return;
+        if (window_->isMinimized()) {
+            window_->showNormal();
+        } else {
+            window_->show();
+        }
         window_->activateWindow();
         window_->raise();
-    } else {
+    } else if (QSystemTrayIcon::isSystemTrayAvailable()) {
         window_->hide();
+    } else {
+        // With no tray to bring it back from, hiding would lose the window.
+        window_->showMinimized();
     }
 }
 
@@ -224,6 +243,7 @@ void QtRuntime::destroyNow() {
         if (*close) (*close)();
     }
     tray_.hide();
+    trayHostWatch_.stop();
     menu_.close();
     for (auto& timer : timers_) timer->stop();
     for (auto& [name, viewer] : viewers_) viewer->setAddress({});
@@ -244,7 +264,7 @@ std::uint64_t QtRuntime::contentRevision(UnitName editBox) {
 }
 
 void QtRuntime::setLabelCaption(UnitName label, const Text& caption) {
-    if (usable()) find(labels_, label)->setText(toQString(caption));
+    if (usable()) find(labels_, label)->setText(toQString(singleLineCaption(caption)));
 }
 
 void QtRuntime::setLabelWidth(UnitName label, int width) {
@@ -292,10 +312,24 @@ void QtRuntime::setTrayIcon(const ByteSet& icoFile, const Text& tooltip) {
     tray_.setIcon(QIcon(pictureOf(icoFile.bytes)));
     tray_.setToolTip(toQString(tooltip));
     tray_.show();
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) trayHostWatch_.start();
+}
+
+void QtRuntime::showTrayIconOnceAHostIsThere() {
+    if (!usable() || !QSystemTrayIcon::isSystemTrayAvailable()) return;
+    trayHostWatch_.stop();
+    // Qt puts an icon into a tray only when it is shown.
+    tray_.hide();
+    tray_.show();
 }
 
 void QtRuntime::popUpTrayMenu() {
-    if (usable()) menu_.popup(QCursor::pos());
+    if (!usable()) return;
+    if (window_->isVisible() && !window_->isMinimized()) {
+        window_->raise();
+        window_->activateWindow();
+    }
+    if (!menu_.isVisible()) menu_.popup(QCursor::pos());
 }
 
 void QtRuntime::setClipboardText(const Text& text) { QGuiApplication::clipboard()->setText(toQString(text)); }

@@ -135,5 +135,25 @@ TEST(ByteSetToText, KeepsTheBytesBeforeTheFirstZeroByte) {
     }
 }
 
+TEST(SingleLineCaption, DropsEveryLineBreakByte) {
+    struct Case {
+        Text caption;
+        Text line;
+    };
+    const Case cases[] = {
+        {"栖云阁好书推荐\r\n"_gbk, "栖云阁好书推荐"_gbk},
+        {"上句\n下句"_gbk, "上句下句"_gbk},
+        {"\r\r\n\n"s, ""},
+        {"a\rb"s, "ab"},
+        {""s, ""},
+        {"没有换行 & <b>"_gbk, "没有换行 & <b>"_gbk},
+        // Bytes high in a GBK pair, and 0x0B and 0x0C, are not line breaks here.
+        {"\x81\x40\xFE\xFE\x0B\x0C"s, "\x81\x40\xFE\xFE\x0B\x0C"s},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(singleLineCaption(c.caption), c.line) << c.caption;
+    }
+}
+
 }  // namespace
 }  // namespace qc
