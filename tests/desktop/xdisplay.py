@@ -1,4 +1,5 @@
-"""A private X display: Xvfb, optionally trayer as tray host and a window manager, the environment a program runs in there, and xdotool, xwininfo, xclip and
+"""A private X display: Xvfb, optionally a tray host (trayer, or a StatusNotifier host
+on a private session bus) and a window manager, the environment a program runs in there, and xdotool, xwininfo, xclip and
 ImageMagick's import to look at it and drive it. close() ends everything started."""
 
 import contextlib
@@ -77,10 +78,26 @@ WINDOW_MANAGERS = {
 }
 
 
+# A session bus of the desktop's own, which starts no services.
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path={socket}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/>
+  </policy>
+</busconfig>
+"""
+WATCHER = ("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher")
+
+
 class Desktop:
-    """A private Xvfb display, optionally with trayer as tray host and a window
-    manager (a name of WINDOW_MANAGERS, or True for openbox), and the environment
-    the program runs in."""
+    """A private Xvfb display, optionally with a tray host (True or "trayer" for
+    trayer's XEmbed tray, "sni" for a StatusNotifier host) and a window manager (a
+    name of WINDOW_MANAGERS, or True for openbox), and the environment the program
+    runs in."""
 
     def __init__(self, tray=False, window_manager=False):
         self._processes = []
@@ -119,16 +136,50 @@ class Desktop:
             "ICEWM_PRIVCFG": os.path.join(home, ".icewm"),
         })
         self.display = self.env["DISPLAY"] = self._start_xvfb()
-        if tray:
-            self._spawn(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
-                         "--height", "32", "--transparent", "false"], "trayer")
-            wait_until(lambda: self._tray_panel(), "trayer's panel")
+        if tray == "sni":
+            self._start_status_notifier_host()
+        elif tray:
+            self.start_trayer()
         if window_manager:
             name = "openbox" if window_manager is True else window_manager
             self._spawn(WINDOW_MANAGERS[name], name)
             wait_until(lambda: run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
                                    check=False).stdout.startswith(b"_NET_SUPPORTING_WM_CHECK(WINDOW)"),
                        f"{name} to manage the screen")
+
+    def start_trayer(self):
+        self._spawn(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
+                     "--height", "32", "--transparent", "false"], "trayer")
+        wait_until(lambda: self._tray_panel(), "trayer's panel")
+
+    def _start_status_notifier_host(self):
+        socket = os.path.join(self.root, "bus")
+        config = os.path.join(self.root, "bus.conf")
+        with open(config, "w") as file:
+            file.write(BUS_CONFIG.format(socket=socket))
+        self._spawn(["dbus-daemon", "--config-file", config, "--nofork", "--nopidfile"], "dbus")
+        wait_until(lambda: os.path.exists(socket), "the session bus")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = f"unix:path={socket}"
+        self._spawn(["gtk-sni-tray-standalone", "--watcher", "--bottom"], "sni-tray")
+        wait_until(lambda: "true" in self.bus_call(*WATCHER, "org.freedesktop.DBus.Properties.Get",
+                                                   "org.kde.StatusNotifierWatcher", "IsStatusNotifierHostRegistered"),
+                   "the StatusNotifier host to register")
+
+    def bus_call(self, destination, path, method, *arguments):
+        """A method call on the desktop's session bus; what gdbus printed, or "" on an error."""
+        result = run(["gdbus", "call", "--session", "--dest", destination, "--object-path", path,
+                      "--method", method, "--", *arguments], env=self.env, check=False)
+        return result.stdout.decode() if result.returncode == 0 else ""
+
+    def status_notifier_items(self):
+        """(bus name, object path) of every item the watcher knows."""
+        listed = self.bus_call(*WATCHER, "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierWatcher",
+                               "RegisteredStatusNotifierItems")
+        items = []
+        for entry in re.findall(r"'([^']+)'", listed):
+            name, _, path = entry.partition("/")
+            items.append((name, "/" + path if path else "/StatusNotifierItem"))
+        return items
 
     def _start_xvfb(self):
         read_end, write_end = os.pipe()
@@ -159,6 +210,10 @@ class Desktop:
         log.close()
         self._processes.append(process)
         return process
+
+    def spawn_client(self, command):
+        """Another X client on this display; ended with the desktop at the latest."""
+        return self._spawn(command, os.path.basename(command[0]))
 
     def close(self):
         for process in reversed(self._processes):
@@ -204,10 +259,14 @@ class Desktop:
         return [w for w in self.windows() if w.wm_class == PROGRAM_CLASS and w.name == f'"{name}"'
                 and self.is_viewable(w.id)]
 
+    def menus(self):
+        """The program's popup menus that are shown. Qt names them after the program."""
+        return [w for w in self.windows() if w.wm_class == PROGRAM_CLASS and w.name == '"qingchuang"'
+                and w.width > 60 and w.height > 60 and self.is_viewable(w.id)]
+
     def menu(self):
-        """The program's popup menu while it is shown, or None. Qt names it after the program."""
-        return next((w for w in self.windows() if w.wm_class == PROGRAM_CLASS and w.name == '"qingchuang"'
-                     and w.width > 60 and w.height > 60 and self.is_viewable(w.id)), None)
+        """The program's popup menu while it is shown, or None."""
+        return next(iter(self.menus()), None)
 
     def tray_icon(self):
         """The program's icon window embedded in trayer's panel, or None."""
