@@ -4,9 +4,11 @@ which constrain where a program may put its windows."""
 
 import unittest
 
-from harness import BARE_SURFACE, QUOTE_TEXT, TITLE_LABEL, WINDOW_SIZE, DesktopCase, center, quote_site
+import time
+
+from harness import BARE_SURFACE, NEXT_BAR, QUOTE_TEXT, TITLE, TITLE_LABEL, WINDOW_SIZE, DesktopCase, center, quote_site
 from waits import wait_until
-from xdisplay import SCREEN_SIZE
+from xdisplay import SCREEN_SIZE, is_whitish
 
 SITE = quote_site("1", {"1": "千里之行，始于足下。"})
 START = ((SCREEN_SIZE[0] - WINDOW_SIZE[0]) // 2, (SCREEN_SIZE[1] - WINDOW_SIZE[1]) // 2)
@@ -40,6 +42,25 @@ class EdgeHide:
                 self.desktop.move_mouse(*program.at(point[0] + 30, point[1] + 20))
                 self.assertEqual(program.position(), (START[0] + 100, START[1] + 50),
                                  "the window still follows the pointer after the release")
+
+    def test_a_drag_by_the_text_after_a_double_click_copy_moves_the_window_until_the_release(self):
+        with self.launched(SITE) as program:
+            self.desktop.click(*program.at(*center(NEXT_BAR)))
+            wait_until(lambda: any(map(is_whitish, self.desktop.grab(program.screen_rect(QUOTE_TEXT)).pixels())),
+                       "the quotation to be drawn")
+            time.sleep(0.6)  # so the double click is not taken for a continued multi-click
+            word = (40, 42)  # on the first line of the quotation
+            self.desktop.click(*program.at(*word), repeat=2)
+            program.accept_box(program.wait_for_box(TITLE))
+            # The double click left a word selected under the pointer.
+            # One quick step: the pointer gets ahead of the window, as a hand does.
+            self.desktop.drag(program.at(*word), (100, 50), steps=1)
+            moved = (START[0] + 100, START[1] + 50)
+            program.wait_for_position(moved, "the window to follow the drag by the selected text")
+            for step in range(1, 6):
+                self.desktop.move_mouse(*program.at(word[0] + 10 * step, word[1] + 5 * step))
+            time.sleep(0.3)  # moves after the release would have moved the window by now
+            self.assertEqual(program.position(), moved, "the window follows the pointer after the release")
 
     def test_touching_an_edge_hides_the_window_until_the_pointer_comes_over_its_strip(self):
         for edge, drag, hidden, strip, revealed in EDGES:
