@@ -34,7 +34,8 @@ void showMessageBox(const QString& caption, const QString& text, std::function<v
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     // No maximise button: the box has nothing to show larger.
-    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    box.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowCloseButtonHint);
     // A short text would make the box narrower than its caption.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
         const int width = box.fontMetrics().horizontalAdvance(caption) + titleBarButtonsWidth;

@@ -54,9 +54,9 @@ def quote_site(numbers, quotes, caption="栖云阁好书推荐", link="http://12
 class Program:
     """One run of the widget on a desktop, reading from the given servers."""
 
-    def __init__(self, desktop, server_url, probe_url, namespace=None):
+    def __init__(self, desktop, server_url, probe_url, namespace=None, env=None):
         self.desktop = desktop
-        env = dict(desktop.env, QINGCHUANG_SERVER_URL=server_url, QINGCHUANG_PROBE_URL=probe_url)
+        env = dict(desktop.env, QINGCHUANG_SERVER_URL=server_url, QINGCHUANG_PROBE_URL=probe_url, **(env or {}))
         command = [PROGRAM] if namespace is None else namespace.command([PROGRAM])
         self.log_path = os.path.join(desktop.root, f"program-{time.monotonic_ns()}.log")
         with open(self.log_path, "wb") as log:
@@ -173,7 +173,7 @@ class DesktopCase(unittest.TestCase):
     def tearDownClass(cls):
         cls.desktop.close()
 
-    def launch(self, files, namespace=None):
+    def launch(self, files, namespace=None, env=None):
         """Starts quote and probe servers and the program; returns the program."""
         self.requests = RequestLog()
         self.desktop.forget_opened_urls()
@@ -186,13 +186,13 @@ class DesktopCase(unittest.TestCase):
         self.quote_server, self.probe_server = quotes, probe
         self.addCleanup(quotes.stop)
         self.addCleanup(probe.stop)
-        program = Program(self.desktop, quotes.url, probe.url, namespace)
+        program = Program(self.desktop, quotes.url, probe.url, namespace, env)
         self.addCleanup(program.stop)
         return program
 
-    def launch_shown(self, files):
+    def launch_shown(self, files, env=None):
         """A program started online, its window shown and its start-up probe done."""
-        program = self.launch(files)
+        program = self.launch(files, env=env)
         program.wait_for_window()
         wait_until(lambda: self.requests.of("probe"), "the start-up online check")
         return program

@@ -1,0 +1,46 @@
+"""Message boxes under a window manager: they block neither the window nor the tray,
+offer no maximise button, fit their caption, and speak the user's language."""
+
+import unittest
+
+from harness import NEXT_BAR, QUOTE_TEXT, TITLE, DesktopCase, center, quote_site
+from waits import wait_until
+
+SITE = quote_site("1,2", {"1": "学而时习之，不亦说乎？", "2": "温故而知新，可以为师矣。"})
+SCREENSHOT = "/tmp/qingchuang-copy-box.png"
+
+
+class MessageBoxes(DesktopCase):
+    tray = True
+    window_manager = "openbox"
+
+    def quotation_requests(self):
+        return [r for r in self.requests.of("quotes") if r.path.startswith("/yulu/c/")]
+
+    def test_a_click_on_the_bar_while_the_copy_box_is_up_fetches_a_quotation(self):
+        program = self.launch_shown(SITE, env={"LANG": "zh_CN.UTF-8"})
+        self.desktop.click(*program.at(*center(QUOTE_TEXT)), repeat=2)
+        box = program.wait_for_box(TITLE)
+        self.desktop.save_png((box.left - 40, box.top - 40, box.width + 80, box.height + 80), SCREENSHOT)
+
+        self.desktop.click(*program.at(*center(NEXT_BAR)))
+        wait_until(self.quotation_requests, "a quotation to be fetched while the box is up")
+        self.assertTrue(self.desktop.is_viewable(box.id), "the click closed the box")
+        program.accept_box(box)
+        self.assertIsNone(program.process.poll())
+
+    def test_the_box_has_no_maximise_button_and_fits_its_caption(self):
+        program = self.launch_shown(SITE)
+        self.desktop.click(*program.at(*center(QUOTE_TEXT)), repeat=2)
+        box = program.wait_for_box(TITLE)
+        actions = wait_until(lambda: self.desktop.tool("xprop", "-id", str(box.id), "_NET_WM_ALLOWED_ACTIONS")
+                             .partition("=")[2], "openbox to manage the box")
+        self.assertIn("_NET_WM_ACTION_CLOSE", actions)
+        self.assertNotIn("MAXIMIZE", actions)
+        # Openbox's title bar: its icon and buttons, about 70 pixels, and four characters of caption.
+        self.assertGreaterEqual(box.width, 70 + 4 * 14, "the caption would be cut off")
+        program.accept_box(box)
+
+
+if __name__ == "__main__":
+    unittest.main()
