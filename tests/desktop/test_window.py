@@ -3,8 +3,8 @@
 import time
 import unittest
 
-from harness import (BARE_SURFACE, CLOSE_BUTTON, MINIMISE_BUTTON, NEXT_BAR, QUOTE_TEXT, SKY_BLUE, WINDOW_SIZE,
-                     DesktopCase, center, quote_site)
+from harness import (ADVERT_LABEL_HEIGHT, ADVERT_LABEL_ORIGIN, BARE_SURFACE, CLOSE_BUTTON, MINIMISE_BUTTON, NEXT_BAR,
+                     QUOTE_TEXT, SKY_BLUE, WINDOW_SIZE, DesktopCase, center, quote_site)
 from waits import wait_until
 from xdisplay import SCREEN_SIZE, is_blackish, is_whitish
 
@@ -84,6 +84,18 @@ class Window(DesktopCase):
                 if screenshot:
                     self.desktop.save_png(program.screen_rect((0, 0, *WINDOW_SIZE)), screenshot)
                 program.stop()
+
+    def test_an_advert_caption_with_line_breaks_draws_as_one_line_without_them(self):
+        def label_pixels(caption):
+            with self.launched(quote_site("1", {"1": QUOTE}, caption=caption)) as program:
+                label = program.screen_rect((*ADVERT_LABEL_ORIGIN, 120, ADVERT_LABEL_HEIGHT))
+                wait_until(lambda: any(map(is_whitish, self.desktop.grab(label).pixels())), "the caption drawn")
+                return self.desktop.grab(label).data
+
+        plain = label_pixels("栖云阁好书推荐")
+        for caption in ("栖云阁好书推荐\r\n", "栖云阁\r\n好书推荐", "栖云阁好书推荐\n"):
+            with self.subTest(caption=caption):
+                self.assertEqual(label_pixels(caption), plain, "drawn elsewhere or on two lines")
 
     def test_esc_ends_the_program(self):
         program = self.launch_shown(quote_site("1", {"1": QUOTE}))
