@@ -90,12 +90,17 @@ class Window(DesktopCase):
             with self.launched(quote_site("1", {"1": QUOTE}, caption=caption)) as program:
                 label = program.screen_rect((*ADVERT_LABEL_ORIGIN, 120, ADVERT_LABEL_HEIGHT))
                 wait_until(lambda: any(map(is_whitish, self.desktop.grab(label).pixels())), "the caption drawn")
-                return self.desktop.grab(label).data
+                shot = self.desktop.grab(label)
+                inked_rows = [y - shot.y for y in range(shot.y, shot.y + shot.height)
+                              if any(map(is_whitish, shot.row(y)))]
+                return inked_rows, shot.data
 
-        plain = label_pixels("栖云阁好书推荐")
+        plain_rows, plain = label_pixels("栖云阁好书推荐")
         for caption in ("栖云阁好书推荐\r\n", "栖云阁\r\n好书推荐", "栖云阁好书推荐\n"):
             with self.subTest(caption=caption):
-                self.assertEqual(label_pixels(caption), plain, "drawn elsewhere or on two lines")
+                rows, pixels = label_pixels(caption)
+                self.assertEqual(rows, plain_rows, "the caption is drawn on other rows, or on two lines")
+                self.assertTrue(pixels == plain, "the caption is drawn unlike the one without line breaks")
 
     def test_esc_ends_the_program(self):
         program = self.launch_shown(quote_site("1", {"1": QUOTE}))
