@@ -9,6 +9,10 @@ packages=(
     fonts-wqy-microhei
     xvfb xauth xdotool x11-utils xclip imagemagick trayer openbox dbus iproute2 util-linux
     python3
+    # Qt's own button texts in the user's language
+    qt6-translations-l10n
+    # the second window manager, a StatusNotifier host, and gdbus to look at its items
+    icewm haskell-gtk-sni-tray-utils libglib2.0-bin
 )
 
 missing=()
