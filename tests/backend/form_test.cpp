@@ -1,5 +1,7 @@
 // The window as the form builds it: units, order, settings, start contents.
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -24,7 +26,6 @@ TEST(FormWindow, OpensBorderlessCentredAndSkyBlue) {
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8("晴窗拾句"));
     EXPECT_EQ(window.palette().color(QPalette::Window), QColor(0x39, 0xA4, 0xDC));
     EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "the size is fixed";
-    EXPECT_EQ(window.findChild<QMenuBar*>(), nullptr) << "the tray menu is never a menu bar";
     EXPECT_FALSE(window.isVisible()) << "shown only after the created event";
 }
 
@@ -92,6 +93,29 @@ TEST(FormWindow, LabelsShowCaptionsAsPlainText) {
     EXPECT_EQ(advert.geometry(), QRect(176, 3, 95, 24)) << "left, top and height stay";
 }
 
+TEST(FormWindow, TextsAreDrawnInAFaceForSimplifiedChinese) {
+    // The faces named are Windows ones: the character set picks an installed look-alike, whatever the face.
+    const auto renameFaces = [](std::string_view face) {
+        return [face](Form& form) {
+            for (UnitDefinition& definition : form.units) {
+                if (auto* box = std::get_if<EditBoxSettings>(&definition.settings); box && box->font) {
+                    box->font->face = face;
+                } else if (auto* label = std::get_if<TransparentLabelSettings>(&definition.settings)) {
+                    label->font.face = face;
+                }
+            }
+        };
+    };
+    for (const std::string_view face : {"微软雅黑", "华文细黑"}) {
+        BuiltForm built(renameFaces(face));
+        for (UnitName name : {unit::编辑框1, unit::透明标签1, unit::广告标签}) {
+            const QString family = QFontInfo(built.unit(name).font()).family();
+            EXPECT_TRUE(QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese))
+                << name << " in the face " << face << " is drawn in " << family.toStdString();
+        }
+    }
+}
+
 TEST(FormWindow, TrayMenuHoldsFiveItemsInOrder) {
     BuiltForm built;
     QStringList captions;
@@ -100,6 +124,18 @@ TEST(FormWindow, TrayMenuHoldsFiveItemsInOrder) {
         captions << item->text();
     }
     EXPECT_EQ(captions, QStringList({"显示语录", "隐藏语录", "晴窗拾句官网", "当前版本v1.0", "退出"}));
+}
+
+TEST(FormWindow, OnlyAVisibleMenuIsAMenuBar) {
+    for (const bool visible : {false, true}) {
+        BuiltForm built([visible](Form& form) { form.menu.visible = visible; });
+        const auto* bar = built.runtime.window()->findChild<QMenuBar*>();
+        EXPECT_EQ(bar != nullptr, visible) << "the form's hidden tray menu is never a menu bar";
+        if (bar) {
+            ASSERT_EQ(bar->actions().size(), 1);
+            EXPECT_EQ(bar->actions().front()->text(), QString::fromUtf8("托盘菜单"));
+        }
+    }
 }
 
 TEST(FormWindow, OnlyTheFirstTimerTicks) {
