@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "runtime/qt/qt_text.h"
+#include "runtime/qt/qt_values.h"
 
 namespace qc {
 namespace {
@@ -36,8 +37,7 @@ FormWindow::FormWindow(const WindowSettings& settings, std::function<void()> clo
     setFixedSize(settings.width, settings.height);
     surface_->setGeometry(logical_);
     QPalette palette = this->palette();
-    const QColor background(settings.background.red, settings.background.green, settings.background.blue);
-    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::Window, toQColor(settings.background));
     setPalette(palette);
     setAutoFillBackground(true);
     unanswered_.setSingleShot(true);

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QEventLoop>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QShortcut>
@@ -16,22 +17,16 @@
 #include "runtime/net/online_check.h"
 #include "runtime/net/open_url.h"
 #include "runtime/qt/edit_boxes.h"
-#include "runtime/qt/fonts.h"
 #include "runtime/qt/form_window.h"
 #include "runtime/qt/html_viewer.h"
 #include "runtime/qt/label_unit.h"
 #include "runtime/qt/message_box.h"
 #include "runtime/qt/picture_button.h"
 #include "runtime/qt/qt_text.h"
+#include "runtime/qt/qt_values.h"
 
 namespace qc {
 namespace {
-
-QPixmap pictureOf(std::string_view bytes) {
-    QPixmap picture;
-    picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()));
-    return picture;
-}
 
 // How often a tray host that was missing is looked for.
 constexpr int trayHostWatchMs = 1000;
@@ -59,9 +54,8 @@ void chooseDisplayPlatform() {
 
 QtRuntime::QtRuntime(std::string probeUrl, std::string_view programIconIco)
     : probeUrl_(std::move(probeUrl)) {
-    registerFontSubstitutes();
     installQtTranslations(QLocale());
-    QApplication::setWindowIcon(QIcon(pictureOf(programIconIco)));
+    QApplication::setWindowIcon(QIcon(toQPixmap(programIconIco)));
     QObject::connect(&tray_, &QSystemTrayIcon::activated, this, [this](auto reason) {
         if (const int code = trayCodeOf(reason); code != 0) {
             dispatch({EventSource::Kind::Window, {}}, Event::Tray, {.trayCode = code});
@@ -80,7 +74,9 @@ bool QtRuntime::eventFilter(QObject* watched, QEvent* event) {
     if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
          type == QEvent::MouseButtonRelease) &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && watched->inherits("QSystemTrayIconSys")) {
-        if (type == QEvent::MouseButtonRelease) dispatch({EventSource::Kind::Window, {}}, Event::Tray, {.trayCode = 3});
+        if (type == QEvent::MouseButtonRelease) {
+            dispatch({EventSource::Kind::Window, {}}, Event::Tray, {.trayCode = trayCodeOf(QSystemTrayIcon::Context)});
+        }
         return true;
     }
     return QObject::eventFilter(watched, event);
@@ -122,6 +118,8 @@ void QtRuntime::build(const Form& form) {
     menu_.setTitle(toQString(form.menu.caption));
     // Only a menu given to the icon is exported to StatusNotifier hosts.
     tray_.setContextMenu(&menu_);
+    // A hidden menu is only popped up from the tray; a visible one is the window's menu bar.
+    if (form.menu.visible) (new QMenuBar(window_->surface()))->addMenu(&menu_);
     for (const Text& caption : form.menu.items) {
         QAction* item = menu_.addAction(toQString(caption));
         QObject::connect(item, &QAction::triggered, this, [this, caption] {
@@ -135,14 +133,18 @@ void QtRuntime::buildUnit(const UnitDefinition& definition) {
         dispatch({EventSource::Kind::Unit, std::string(unit)}, event, args);
     };
     QWidget* widget = nullptr;
+    QWidget* pointerArea = nullptr;  // where the unit's pointer shows, if not on the widget itself
     if (const auto* box = std::get_if<EditBoxSettings>(&definition.settings)) {
-        EditBoxUnit* unit = box->multiLine ? static_cast<EditBoxUnit*>(new TextBoxUnit(window_->surface(), definition.name, *box, sink))
-                                           : new LineEditUnit(window_->surface(), *box, definition.rect.left >= form_->window.width);
+        EditBoxUnit* unit = nullptr;
+        if (box->multiLine) {
+            auto* text = new TextBoxUnit(window_->surface(), definition.name, *box, sink);
+            pointerArea = text->viewport();  // it sets a pointer of its own over the text
+            unit = text;
+        } else {
+            unit = new LineEditUnit(window_->surface(), *box, definition.rect.left >= form_->window.width);
+        }
         editBoxes_.emplace(definition.name, unit);
         widget = unit->widget();
-        if (auto* text = dynamic_cast<TextBoxUnit*>(unit)) {
-            if (definition.pointer == Pointer::Hand) text->viewport()->setCursor(Qt::PointingHandCursor);
-        }
     } else if (const auto* label = std::get_if<TransparentLabelSettings>(&definition.settings)) {
         auto* unit = new LabelUnit(window_->surface(), definition.name, *label, sink);
         labels_.emplace(definition.name, unit);
@@ -168,7 +170,7 @@ void QtRuntime::buildUnit(const UnitDefinition& definition) {
     widget->setObjectName(QString::fromUtf8(definition.name.data(), static_cast<qsizetype>(definition.name.size())));
     widget->setGeometry(definition.rect.left, definition.rect.top, definition.rect.width, definition.rect.height);
     widget->setFocusPolicy(definition.tabStop ? Qt::StrongFocus : Qt::NoFocus);
-    if (definition.pointer == Pointer::Hand) widget->setCursor(Qt::PointingHandCursor);
+    if (definition.pointer == Pointer::Hand) (pointerArea ? pointerArea : widget)->setCursor(Qt::PointingHandCursor);
     widget->lower();  // each later unit lies below the ones before it
     widgets_.emplace(definition.name, widget);
 }
@@ -309,7 +311,7 @@ void QtRuntime::messageBox(const Text& text, const Text& caption) {
 
 void QtRuntime::setTrayIcon(const ByteSet& icoFile, const Text& tooltip) {
     if (!usable()) return;
-    tray_.setIcon(QIcon(pictureOf(icoFile.bytes)));
+    tray_.setIcon(QIcon(toQPixmap(icoFile.bytes)));
     tray_.setToolTip(toQString(tooltip));
     tray_.show();
     if (!QSystemTrayIcon::isSystemTrayAvailable()) trayHostWatch_.start();
