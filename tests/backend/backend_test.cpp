@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTranslator>
+#include <QWindow>
 #include <QTimer>
 
 #include "runtime/qt/message_box.h"
@@ -151,6 +152,48 @@ struct ShowWatcher : QObject {
         return false;
     }
 };
+
+TEST(Window, BeyondAnEdgeOnlyTheOnScreenPartIsARealWindow) {
+    struct Case {
+        const char* edge;
+        WindowMove move;
+        Rect logical;
+        QRect real;
+    };
+    const Case cases[] = {
+        {"left", {.left = -357}, {-357, 427, 360, 225}, QRect(0, 427, 3, 225)},
+        {"right", {.left = 1917}, {1917, 427, 360, 225}, QRect(1917, 427, 3, 225)},
+        {"top", {.top = -222}, {780, -222, 360, 225}, QRect(780, 0, 360, 3)},
+        {"corner", {.left = -100, .top = -50}, {-100, -50, 360, 225}, QRect(0, 0, 260, 175)},
+        {"on screen", {.left = 0, .top = 0}, {0, 0, 360, 225}, QRect(0, 0, 360, 225)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edge);
+        BuiltForm built;
+        QWidget& window = *built.runtime.window();
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        built.runtime.moveWindow(c.move);
+        spin(50);
+        EXPECT_EQ(built.runtime.windowRect(), c.logical) << "the handlers see the window where they put it";
+        EXPECT_EQ(window.geometry(), c.real);
+        const QPoint origin = built.unit(unit::编辑框1).parentWidget()->mapToGlobal(QPoint(0, 0));
+        EXPECT_EQ(origin, QPoint(c.logical.left, c.logical.top)) << "the pixels shown are not the window's own";
+    }
+}
+
+TEST(Window, AStripPutElsewhereByTheWindowManagerShowsTheWindowThere) {
+    BuiltForm built;
+    QWidget& window = *built.runtime.window();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    built.runtime.moveWindow({.left = -357});
+    spin(50);
+    window.windowHandle()->setPosition(600, 300);  // as a window manager or the user would
+    spin(50);
+    EXPECT_EQ(built.runtime.windowRect(), (Rect{243, 300, 360, 225}));
+    EXPECT_EQ(window.geometry(), QRect(243, 300, 360, 225));
+}
 
 TEST(Window, ACreatedEventThatEndsTheProgramNeverShowsTheWindow) {
     for (const bool destroys : {false, true}) {
