@@ -82,6 +82,12 @@ class StatusNotifierHost(DesktopCase):
         wait_until(lambda: not program.is_shown(), "隐藏语录 to hide the window again")
         self.choose(item, "显示语录")
         wait_until(program.is_shown, "显示语录 to show the window")
+        # A host that draws no menu of its own asks the item to show it.
+        self.desktop.bus_call(*item, f"{ITEM}.ContextMenu", "900", "1000")
+        wait_until(self.desktop.menu, "the menu a host's ContextMenu call asks for", timeout=3)
+        self.assertEqual(len(self.desktop.menus()), 1)
+        self.desktop.key("Escape")
+        wait_until(lambda: self.desktop.menu() is None, "the menu to close")
         self.choose(item, "当前版本v1.0")
         self.choose(item, "晴窗拾句官网")
         wait_until(self.desktop.opened_urls, "晴窗拾句官网 to open the site")
