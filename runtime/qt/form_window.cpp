@@ -64,6 +64,10 @@ void FormWindow::place(const ShownPart& part) {
         asked_.push_back(part.real);
         if (asked_.size() > maxAsked) asked_.pop_front();
     }
+    if (part.real.size() == size()) {
+        move(part.real.topLeft());
+        return;
+    }
     // One request for place and size: a resize on its own would be reported
     // at the old place, which looks like the window manager moving it.
     setMinimumSize(0, 0);

@@ -28,9 +28,6 @@
 namespace qc {
 namespace {
 
-// How often a tray host that was missing is looked for.
-constexpr int trayHostWatchMs = 1000;
-
 int trayCodeOf(QSystemTrayIcon::ActivationReason reason) {
     switch (reason) {
         case QSystemTrayIcon::Trigger: return 1;
@@ -62,8 +59,6 @@ QtRuntime::QtRuntime(std::string probeUrl, std::string_view programIconIco)
         }
     });
     QCoreApplication::instance()->installEventFilter(this);
-    trayHostWatch_.setInterval(trayHostWatchMs);
-    QObject::connect(&trayHostWatch_, &QTimer::timeout, this, [this] { showTrayIconOnceAHostIsThere(); });
 }
 
 bool QtRuntime::eventFilter(QObject* watched, QEvent* event) {
@@ -245,7 +240,6 @@ void QtRuntime::destroyNow() {
         if (*close) (*close)();
     }
     tray_.hide();
-    trayHostWatch_.stop();
     menu_.close();
     for (auto& timer : timers_) timer->stop();
     for (auto& [name, viewer] : viewers_) viewer->setAddress({});
@@ -313,15 +307,6 @@ void QtRuntime::setTrayIcon(const ByteSet& icoFile, const Text& tooltip) {
     if (!usable()) return;
     tray_.setIcon(QIcon(toQPixmap(icoFile.bytes)));
     tray_.setToolTip(toQString(tooltip));
-    tray_.show();
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) trayHostWatch_.start();
-}
-
-void QtRuntime::showTrayIconOnceAHostIsThere() {
-    if (!usable() || !QSystemTrayIcon::isSystemTrayAvailable()) return;
-    trayHostWatch_.stop();
-    // Qt puts an icon into a tray only when it is shown.
-    tray_.hide();
     tray_.show();
 }
 

@@ -83,7 +83,6 @@ private:
     void buildUnit(const UnitDefinition& definition);
     void dispatch(const EventSource& source, Event event, const EventArgs& args = {});
     void destroyNow();
-    void showTrayIconOnceAHostIsThere();
     bool usable() const { return window_ && !destroyed_; }
     template <typename Unit>
     Unit* find(const std::map<std::string, Unit*, std::less<>>& units, UnitName name) const;
@@ -98,7 +97,6 @@ private:
     std::vector<std::unique_ptr<QTimer>> timers_;
     QSystemTrayIcon tray_;
     QMenu menu_;
-    QTimer trayHostWatch_;
     RandomGenerator random_;
     QEventLoop* mainLoop_ = nullptr;
     // Boxes up in handlers below; the end of the program closes them.
