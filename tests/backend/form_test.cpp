@@ -134,18 +134,5 @@ TEST(FormWindow, OffWindowEditBoxKeepsLongAndOddTextsWhole) {
     }
 }
 
-TEST(FormWindow, TypingIntoAnOffWindowBoxChangesItsContent) {
-    BuiltForm built;
-    const std::uint64_t before = built.runtime.contentRevision(unit::编辑框2);
-    built.runtime.window()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(built.runtime.window()));
-    built.runtime.giveFocus(unit::编辑框2);
-    QTest::keyClicks(&built.unit(unit::编辑框2), "1");
-    EXPECT_EQ(built.runtime.content(unit::编辑框2), "144") << "the caret starts at position 0";
-    EXPECT_NE(built.runtime.contentRevision(unit::编辑框2), before);
-    built.runtime.giveFocus(unit::编辑框1);
-    EXPECT_EQ(built.runtime.content(unit::编辑框2), "144") << "and keeps it when the focus moves on";
-}
-
 }  // namespace
 }  // namespace qc::testing

@@ -1,19 +1,20 @@
+#include "runtime/web_address.h"
+
 #include <gtest/gtest.h>
 
-#include "runtime/net/open_url.h"
 #include "web_address_cases.h"
 
 namespace qc {
 namespace {
 
-class WebAddress : public testing::TestWithParam<test::WebAddressCase> {};
+class BrowserAddress : public testing::TestWithParam<test::WebAddressCase> {};
 
-TEST_P(WebAddress, OnlyStrictHttpAndHttpsWithAHostQualify) {
+TEST_P(BrowserAddress, OnlyStrictHttpAndHttpsWithAHostGoThroughAsTheBrowserGetsThem) {
     const auto& c = GetParam();
-    EXPECT_EQ(isWebAddress(c.text), !c.sentToBrowser.empty()) << c.text;
+    EXPECT_EQ(webAddressForBrowser(c.text).value_or(""), c.sentToBrowser) << c.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, WebAddress, testing::ValuesIn(test::webAddressCases()),
+INSTANTIATE_TEST_SUITE_P(Texts, BrowserAddress, testing::ValuesIn(test::webAddressCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
