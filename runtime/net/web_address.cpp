@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "runtime/gbk.h"
@@ -85,10 +86,18 @@ std::optional<std::string> encodedStrictly(std::string_view utf8) {
     return encoded;
 }
 
+// libcurl encodes a path and a query but takes a host as it stands, decoding
+// it even: a host of other than plain ASCII names nothing we could send.
+std::optional<std::string> plainOnly(std::optional<std::string> address) {
+    const auto isPlain = [](char c) { return c > 0x20 && c < 0x7F; };
+    if (address && !std::all_of(address->begin(), address->end(), isPlain)) return std::nullopt;
+    return address;
+}
+
 }  // namespace
 
 std::optional<std::string> webAddressForRead(std::string_view url) {
-    return parsedWebAddress(std::string(url), CURLU_URLENCODE);
+    return plainOnly(parsedWebAddress(std::string(url), CURLU_URLENCODE));
 }
 
 std::optional<std::string> webAddressForBrowser(const Text& url) {
@@ -101,7 +110,7 @@ std::optional<std::string> webAddressForBrowser(const Text& url) {
     const auto trimmed = text.substr(first, text.find_last_not_of(blanks) - first + 1);
     const auto encoded = encodedStrictly(fromGbk(trimmed));
     if (!encoded) return std::nullopt;
-    return parsedWebAddress(*encoded, 0);
+    return plainOnly(parsedWebAddress(*encoded, 0));
 }
 
 }  // namespace qc
