@@ -133,20 +133,36 @@ TEST(NetworkWait, TheWindowIsPaintedButInputFromMeanwhileIsDroppedNotReplayed) {
 }
 
 TEST(OffWindowBoxes, TakeNoKeystrokesSoAClickStillMakesFortyFourPicks) {
+    struct Case {
+        const char* what;
+        UnitName box;
+        Text content;
+    };
+    const Case cases[] = {
+        {"the draw count, focused at start", unit::编辑框2, "44"},
+        {"a list far past QLineEdit's default limit of 32767", unit::语录编号, Text(100'000, '7')},
+    };
     BuiltForm built;
     built.runtime.window()->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(built.runtime.window()));
-    const std::uint64_t before = built.runtime.contentRevision(unit::编辑框2);
     QGuiApplication::clipboard()->setText("9");
-    built.runtime.giveFocus(unit::编辑框2);  // where the start-up leaves the focus
-    QWidget* focused = QApplication::focusWidget();
-    ASSERT_NE(focused, nullptr);
-    QTest::keyClicks(focused, "999");
-    QTest::keyClick(focused, Qt::Key_Delete);
-    QTest::keyClick(focused, Qt::Key_Backspace);
-    QTest::keyClick(focused, Qt::Key_V, Qt::ControlModifier);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        built.runtime.setContent(c.box, c.content);
+        const std::uint64_t before = built.runtime.contentRevision(c.box);
+        built.runtime.giveFocus(c.box);  // as the start-up does for the draw count
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_EQ(focused, &built.unit(c.box));
+        QTest::keyClicks(focused, "999");
+        for (const auto key : {Qt::Key_End, Qt::Key_Backspace, Qt::Key_Home, Qt::Key_Delete}) QTest::keyClick(focused, key);
+        QTest::keyClick(focused, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(focused, Qt::Key_X, Qt::ControlModifier);
+        EXPECT_TRUE(built.runtime.content(c.box) == c.content) << "typing reached the box";
+        EXPECT_EQ(built.runtime.contentRevision(c.box), before);
+        built.runtime.giveFocus(unit::编辑框1);
+        EXPECT_TRUE(built.runtime.content(c.box) == c.content) << "and the focus moving on";
+    }
     EXPECT_EQ(textToInteger(built.runtime.content(unit::编辑框2)), 44) << "the draw count a click reads";
-    EXPECT_EQ(built.runtime.contentRevision(unit::编辑框2), before);
     built.runtime.setContent(unit::编辑框2, "3");
     EXPECT_EQ(built.runtime.content(unit::编辑框2), "3") << "the program's own writes still hold";
 }
