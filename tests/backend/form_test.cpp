@@ -181,5 +181,43 @@ TEST(FormWindow, OffWindowEditBoxKeepsLongAndOddTextsWhole) {
     }
 }
 
+// Off-window boxes take no keystrokes (network_wait_test.cpp); a single-line
+// box the user can see does, a long text included.
+TEST(FormWindow, TypingIntoAnOnWindowLineBoxChangesItsContent) {
+    struct Case {
+        const char* what;
+        Text start;
+        bool typeAtEnd;
+        Text typed;
+    };
+    const Text longList(100'000, '7');  // far past QLineEdit's default limit of 32767
+    const Case cases[] = {
+        {"the caret starts at position 0", "44", false, "144"},
+        {"a long list takes one more", longList, true, longList + "1"},
+    };
+    BuiltForm built([](Form& form) {
+        for (UnitDefinition& definition : form.units) {
+            if (definition.name == unit::编辑框2) definition.rect.left = 100;
+        }
+    });
+    built.runtime.window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(built.runtime.window()));
+    QWidget& box = built.unit(unit::编辑框2);
+    const auto tail = [](const Text& text) { return text.substr(text.size() - std::min<std::size_t>(text.size(), 6)); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        built.runtime.setContent(unit::编辑框2, c.start);
+        const std::uint64_t before = built.runtime.contentRevision(unit::编辑框2);
+        built.runtime.giveFocus(unit::编辑框2);
+        if (c.typeAtEnd) QTest::keyClick(&box, Qt::Key_End);
+        QTest::keyClicks(&box, "1");
+        const Text typed = built.runtime.content(unit::编辑框2);
+        EXPECT_TRUE(typed == c.typed) << typed.size() << " bytes ending \"" << tail(typed) << '"';
+        EXPECT_NE(built.runtime.contentRevision(unit::编辑框2), before);
+        built.runtime.giveFocus(unit::编辑框1);
+        EXPECT_TRUE(built.runtime.content(unit::编辑框2) == c.typed) << "and keeps it when the focus moves on";
+    }
+}
+
 }  // namespace
 }  // namespace qc::testing
