@@ -1,6 +1,6 @@
 // A quotation at its 64 KiB cap, shown in the quotation box and copied as a
-// double click does, on the real Qt backend (offscreen unless a platform is
-// set). Peak RSS is reported as a counter.
+// double click does, and a caption at that cap, on the real Qt backend
+// (offscreen unless a platform is set). Peak RSS is reported as a counter.
 
 #include <sys/resource.h>
 
@@ -77,6 +77,22 @@ void copyQuotationAtCap(benchmark::State& state) {
     reportPeakRss(state);
 }
 BENCHMARK(copyQuotationAtCap)->Unit(benchmark::kMillisecond);
+
+// The advertisement's caption at the same cap, as the start-up sets it.
+void showCaptionAtCap(benchmark::State& state) {
+    ShownWidget shown;
+    const qc::Text& caption = quotationAtCap();
+    for (auto _ : state) {
+        shown.runtime.setLabelCaption(qc::unit::广告标签, caption);
+        shown.runtime.window()->repaint();
+        state.PauseTiming();
+        shown.runtime.setLabelCaption(qc::unit::广告标签, {});
+        shown.runtime.window()->repaint();
+        state.ResumeTiming();
+    }
+    reportPeakRss(state);
+}
+BENCHMARK(showCaptionAtCap)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
