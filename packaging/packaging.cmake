@@ -10,7 +10,7 @@ set(QC_PACKAGE_MAINTAINER "Qingchuang Developers <developers@qingchuang.invalid>
 
 set(packaging ${CMAKE_CURRENT_LIST_DIR})
 set(generated ${PROJECT_BINARY_DIR}/packaging)
-set(appId org.qingchuang.Qingchuang)
+set(appId org.qingchuang.qingchuang)
 
 configure_file(${packaging}/${appId}.metainfo.xml.in ${generated}/${appId}.metainfo.xml @ONLY)
 configure_file(${packaging}/qingchuang.1.in ${generated}/qingchuang.1 @ONLY)

@@ -65,10 +65,21 @@ class DebianRoot:
         finally:
             (self.path / inside.relative_to("/")).unlink()
 
-    def installed(self, package):
-        status = subprocess.run(["chroot", str(self.path), "dpkg-query", "-W", "-f", "${Status}", package],
+    def status(self, package):
+        """dpkg's word for the package: "installed", "config-files", "not-installed" (also for
+        one it has never heard of), ..."""
+        status = subprocess.run(["chroot", str(self.path), "dpkg-query", "-W", "-f", "${db:Status-Status}", package],
                                 capture_output=True, text=True, timeout=60)
-        return status.stdout == "install ok installed"
+        return status.stdout or "not-installed"
+
+    def installed(self, package):
+        return self.status(package) == "installed"
+
+    def owned_by_others(self, package):
+        """Every path that the packages dpkg knows, but package, have put in place."""
+        lists = Path(self.path, "var/lib/dpkg/info").glob("*.list")
+        return {line for path in lists if path.stem.split(":")[0] != package
+                for line in path.read_text().splitlines()}
 
     def files(self):
         """Every path of the system outside the state of its package tools, as seen from inside."""

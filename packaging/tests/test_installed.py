@@ -60,9 +60,9 @@ class InstalledPackage(DesktopCase):
             program.stop()
 
         self.root.run("apt-get", "remove", "-y", "-q", "qingchuang")
-        self.assertFalse(self.root.installed("qingchuang"))
-        shared = set(self.root.run("sh", "-c", "cat /var/lib/dpkg/info/*.list").split("\n"))
-        self.assertEqual(sorted(owned & self.root.files() - shared), [], "files of the package remain")
+        self.assertEqual(self.root.status("qingchuang"), "not-installed", "dpkg keeps something of it")
+        left = owned & self.root.files() - self.root.owned_by_others("qingchuang")
+        self.assertEqual(sorted(left), [], "files of the package remain")
 
         # Once more with its dependencies in place, so that the whole system can be compared.
         before = self.root.files()

@@ -8,9 +8,11 @@ import tempfile
 import unittest
 from pathlib import Path
 
+from loopback import RecordingServer, RequestLog
 from package import built_package
 
 ICON_SIDES = [16, 22, 24, 32, 48, 64, 128, 256]
+SCREENSHOT = Path(__file__).resolve().parents[1] / "screenshot.png"
 
 
 def run(*command):
@@ -40,6 +42,12 @@ class Package(unittest.TestCase):
         result = run("lintian", "--fail-on", "error,warning", str(self.deb))
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
+    def test_package_runs_no_scripts_of_its_own(self):
+        # So what dpkg lists is all it puts on a system, and removing it takes all of that away.
+        control = Path(tempfile.mkdtemp(dir=self.root))
+        subprocess.run(["dpkg-deb", "-e", str(self.deb), str(control)], check=True, timeout=60)
+        self.assertEqual(sorted(path.name for path in control.iterdir()), ["control", "md5sums"])
+
     def test_menu_and_login_entries_and_appstream_data_validate(self):
         entries = [self.root / "usr/share/applications/qingchuang.desktop",
                    self.root / "usr/share/qingchuang/qingchuang-autostart.desktop"]
@@ -55,6 +63,21 @@ class Package(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         launchable = re.search(r'<launchable type="desktop-id">([^<]+)</launchable>', metainfo.read_text())
         self.assertTrue((self.root / "usr/share/applications" / launchable.group(1)).is_file())
+
+    def test_screenshot_passes_the_validator_where_it_is_published(self):
+        # The validator fetches the picture but does not look into it.
+        self.assertEqual(png_size(SCREENSHOT), (360, 225), "the screenshot is not one of the widget's window")
+        # As a software centre fetches it: from a server in place of the packager's address.
+        metainfo = next((self.root / "usr/share/metainfo").glob("*.metainfo.xml"))
+        server = RecordingServer("screenshots", {"/screenshot.png": SCREENSHOT.read_bytes(), "/": b"<html></html>"}, RequestLog())
+        self.addCleanup(server.stop)
+        text = re.sub(r"(<image[^>]*>)[^<]+", rf"\g<1>{server.url}screenshot.png", metainfo.read_text())
+        text = re.sub(r'(<url type="homepage">)[^<]+', rf"\g<1>{server.url}", text)
+        local = self.root / "local.metainfo.xml"
+        local.write_text(text)
+        result = run("appstreamcli", "validate", str(local))
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn("/screenshot.png", [r.path for r in server.log.all()], "the validator fetched no screenshot")
 
     def test_icon_theme_has_the_icon_at_every_size(self):
         icons = self.root / "usr/share/icons/hicolor"
