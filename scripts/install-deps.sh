@@ -10,6 +10,7 @@ packages=(
     fonts-wqy-microhei
     xvfb xauth xdotool x11-utils xclip imagemagick trayer openbox dbus iproute2 util-linux
     python3
+    dpkg-dev file lintian appstream desktop-file-utils man-db nginx debootstrap
 )
 
 missing=()
