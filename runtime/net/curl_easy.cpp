@@ -9,8 +9,8 @@ bool curlReady() {
     return ready;
 }
 
-// The longest libcurl sleeps between two looks at its transfer; a stop wakes
-// it sooner.
+// The longest libcurl sleeps between two looks at its transfer, and so how
+// late a silent server is noticed; a stop wakes it at once.
 constexpr int pollLimitMs = 1000;
 
 }  // namespace
