@@ -94,7 +94,8 @@ class UnderWindowManager(EdgeHide):
     def test_a_press_on_the_bare_surface_moves_the_window(self):
         program = self.launch_shown(SITE)
         before = program.position()
-        self.desktop.drag(program.at(*BARE_SURFACE), (100, 50))
+        # A busy window manager may take the release before the last motion.
+        self.desktop.drag(program.at(*BARE_SURFACE), (100, 50), hold=0.3)
         program.wait_for_position((before[0] + 100, before[1] + 50), "the window manager to move the window")
 
     def test_a_strip_put_elsewhere_shows_the_window_there(self):

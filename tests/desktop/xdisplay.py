@@ -308,14 +308,15 @@ class Desktop:
         self.move_mouse(x, y)
         self.tool("xdotool", "click", "--repeat", str(repeat), "--delay", "60", str(button))
 
-    def drag(self, start, delta, steps=10):
-        """Presses at start, moves by delta in steps, releases."""
+    def drag(self, start, delta, steps=10, hold=0.0):
+        """Presses at start, moves by delta in steps, holds for `hold` seconds, releases."""
         self.move_mouse(*start)
         self.press()
         try:
             for step in range(1, steps + 1):
                 self.move_mouse(start[0] + delta[0] * step // steps, start[1] + delta[1] * step // steps)
                 time.sleep(0.02)
+            time.sleep(hold)
         finally:
             self.release()  # a button left down would spoil every later test on this display
 
