@@ -106,12 +106,15 @@ class XEmbedTrayUnderWindowManager(DesktopCase):
         return int(found.group(1), 16) if found else None
 
     def another_window_in_front(self, program):
-        """An xmessage window over the program's, active."""
-        other = self.desktop.spawn_client(["xmessage", "-geometry", "+700+400", "in front"])
-        self.addCleanup(other.terminate)
-        window = wait_until(lambda: next((w for w in self.desktop.windows() if w.wm_class == '"xmessage" "Xmessage"'
-                                          and self.desktop.is_viewable(w.id)), None), "the other window")
-        self.desktop.tool("xdotool", "windowactivate", "--sync", str(window.id))
+        """An xmessage window over the program's, made active; one per test."""
+        if getattr(self, "_other", None) is None:
+            other = self.desktop.spawn_client(["xmessage", "-geometry", "+700+400", "in front"])
+            self.addCleanup(other.terminate)
+            self._other = wait_until(lambda: next((w.id for w in self.desktop.windows()
+                                                   if w.wm_class == '"xmessage" "Xmessage"'
+                                                   and self.desktop.is_viewable(w.id)), None), "the other window")
+            self.addCleanup(setattr, self, "_other", None)
+        self.desktop.tool("xdotool", "windowactivate", str(self._other), check=False)
         wait_until(lambda: self.active_window() not in (None, program.window_id), "the other window to be active")
         return self.active_window()
 
