@@ -28,6 +28,9 @@
 namespace qc {
 namespace {
 
+// The longest the tray menu waits for the window to come to the front.
+constexpr int menuDelayMs = 150;
+
 int trayCodeOf(QSystemTrayIcon::ActivationReason reason) {
     switch (reason) {
         case QSystemTrayIcon::Trigger: return 1;
@@ -59,6 +62,9 @@ QtRuntime::QtRuntime(std::string probeUrl, std::string_view programIconIco)
         }
     });
     QCoreApplication::instance()->installEventFilter(this);
+    menuDelay_.setSingleShot(true);
+    menuDelay_.setInterval(menuDelayMs);
+    QObject::connect(&menuDelay_, &QTimer::timeout, this, [this] { showPendingMenu(); });
 }
 
 bool QtRuntime::eventFilter(QObject* watched, QEvent* event) {
@@ -74,6 +80,7 @@ bool QtRuntime::eventFilter(QObject* watched, QEvent* event) {
         }
         return true;
     }
+    if (type == QEvent::WindowActivate && menuAt_ && watched == window_.get()) showPendingMenu();
     return QObject::eventFilter(watched, event);
 }
 
@@ -324,11 +331,25 @@ void QtRuntime::setTrayIcon(const ByteSet& icoFile, const Text& tooltip) {
 
 void QtRuntime::popUpTrayMenu() {
     if (!usable()) return;
+    menuAt_ = QCursor::pos();
     if (window_->isVisible() && !window_->isMinimized()) {
         window_->raise();
         window_->activateWindow();
+        // A menu shown before the focus has moved would be closed by the move:
+        // it comes once the window is active, or after a moment. Qt may still
+        // take the window for active a while after the focus has gone.
+        menuDelay_.start();
+        return;
     }
-    if (!menu_.isVisible()) menu_.popup(QCursor::pos());
+    showPendingMenu();
+}
+
+void QtRuntime::showPendingMenu() {
+    menuDelay_.stop();
+    if (!usable() || !menuAt_) return;
+    const QPoint at = *menuAt_;
+    menuAt_.reset();
+    if (!menu_.isVisible()) menu_.popup(at);
 }
 
 void QtRuntime::setClipboardText(const Text& text) { QGuiApplication::clipboard()->setText(toQString(text)); }

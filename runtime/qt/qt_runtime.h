@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -85,6 +86,7 @@ private:
     void buildUnit(const UnitDefinition& definition);
     void dispatch(const EventSource& source, Event event, const EventArgs& args = {});
     void destroyNow();
+    void showPendingMenu();
     // Runs a network job while the window stays painted and closable; false
     // when the window went meanwhile, which ends the wait at once.
     bool awaitNetwork(const std::function<void(std::stop_token)>& job);
@@ -102,6 +104,8 @@ private:
     std::vector<std::unique_ptr<QTimer>> timers_;
     QSystemTrayIcon tray_;
     QMenu menu_;
+    std::optional<QPoint> menuAt_;  // a menu asked for, waiting for the window to come forward
+    QTimer menuDelay_;
     RandomGenerator random_;
     QEventLoop* mainLoop_ = nullptr;
     // Boxes up in handlers below; the end of the program closes them.

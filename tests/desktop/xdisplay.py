@@ -229,8 +229,14 @@ class Desktop:
 
     def windows(self):
         """Every window of the display, with its depth in the tree and absolute place."""
+        # A window that goes while xwininfo walks the tree makes it fail: walk again.
+        for _ in range(5):
+            listing = run(["xwininfo", "-root", "-tree"], env=self.env, check=False)
+            if listing.returncode == 0:
+                break
+        listing.check_returncode()
         found = []
-        for line in self.tool("xwininfo", "-root", "-tree").splitlines():
+        for line in listing.stdout.decode(errors="replace").splitlines():
             match = _TREE_LINE.match(line)
             if match:
                 found.append(XWindow(int(match["id"], 16), len(match["indent"]) // 3, match["name"],
