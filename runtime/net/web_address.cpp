@@ -36,16 +36,31 @@ bool spellsOutAuthority(std::string_view url) {
            url[colon + 3] != '/';
 }
 
+// libcurl decodes escapes in a host and then no longer reads it as it would
+// have read it plainly (an IP address, say), so its own form is no fixed
+// point; a host has no need of escapes.
+bool spellsHostPlainly(std::string_view url) {
+    const std::size_t start = url.find("//");
+    if (start == std::string_view::npos) return false;
+    std::string_view authority = url.substr(start + 2);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    return authority.substr(authority.rfind('@') + 1).find('%') == std::string_view::npos;
+}
+
 // The URL in libcurl's form, parsed with `flags`, when it is an http or https
 // address with a host.
 std::optional<std::string> parsedWebAddress(const std::string& url, unsigned int flags) {
+    // libcurl would read only up to a zero byte.
+    if (url.find('\0') != std::string::npos) return std::nullopt;
     const CurlUrl parsed(curl_url());
     if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), flags) != CURLUE_OK) {
         return std::nullopt;
     }
     // libcurl has already refused an http(s) address without a host.
     const CurlString scheme = urlPart(parsed.get(), CURLUPART_SCHEME);
-    if (!scheme || !isWebScheme(scheme.get()) || !spellsOutAuthority(url)) return std::nullopt;
+    if (!scheme || !isWebScheme(scheme.get()) || !spellsOutAuthority(url) || !spellsHostPlainly(url)) {
+        return std::nullopt;
+    }
     const CurlString normalised = urlPart(parsed.get(), CURLUPART_URL);
     if (!normalised) return std::nullopt;
     return std::string(normalised.get());

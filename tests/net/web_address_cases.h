@@ -40,6 +40,9 @@ inline const std::vector<WebAddressCase>& webAddressCases() {
         {"OnlyBlanks", " \t\r\n", ""},
         {"NonAsciiHost", "http://\xC7\xE7\xB4\xB0.test/", ""},
         {"BadEscape", "http://127.0.0.1/%zz", ""},
+        {"ZeroByte", std::string("http://127.0.0.1/\0@x", 20), ""},
+        {"EscapedHost", "http://127.1.0%30:8360/", ""},
+        {"EscapeInUserOnly", "http://a%40b@127.0.0.1/", "http://a%40b@127.0.0.1/"},
     };
     return cases;
 }
