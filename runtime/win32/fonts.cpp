@@ -1,0 +1,77 @@
+#include "runtime/win32/fonts.h"
+
+#include <cwchar>
+#include <string>
+
+#include "runtime/win32/wide_text.h"
+
+namespace qc::win32 {
+namespace {
+
+// The record fields the form fixes for all its fonts: stroke precision,
+// draft quality, variable pitch in the Swiss family.
+constexpr BYTE outputPrecision = OUT_STROKE_PRECIS;
+constexpr BYTE clipPrecision = CLIP_STROKE_PRECIS;
+constexpr BYTE quality = DRAFT_QUALITY;
+constexpr BYTE pitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+
+const wchar_t* const lookAlikes[] = {L"Microsoft YaHei", L"WenQuanYi Micro Hei", L"Noto Sans CJK SC"};
+
+bool faceInstalled(const std::wstring& face) {
+    if (face.empty() || face.size() >= LF_FACESIZE) return false;
+    LOGFONTW query{};
+    query.lfCharSet = DEFAULT_CHARSET;
+    face.copy(query.lfFaceName, face.size());
+    bool found = false;
+    HDC screen = GetDC(nullptr);
+    EnumFontFamiliesExW(
+        screen, &query,
+        [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) -> int {
+            *reinterpret_cast<bool*>(found) = true;
+            return 0;
+        },
+        reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, screen);
+    return found;
+}
+
+std::wstring installedFace(const std::wstring& wanted) {
+    if (faceInstalled(wanted)) return wanted;
+    for (const wchar_t* face : lookAlikes) {
+        if (faceInstalled(face)) return face;
+    }
+    return {};  // the font mapper picks a face of the character set
+}
+
+}  // namespace
+
+Font::Font(const LOGFONTW& record) : record_(record), handle_(CreateFontIndirectW(&record)) {}
+
+Font::~Font() {
+    if (handle_) DeleteObject(handle_);
+}
+
+LOGFONTW logicalFontRecord(const LogicalFont& font) {
+    LOGFONTW record{};
+    record.lfHeight = font.height;
+    record.lfWeight = font.weight;
+    record.lfItalic = font.italic;
+    record.lfUnderline = font.underline;
+    record.lfStrikeOut = font.strikeOut;
+    record.lfCharSet = static_cast<BYTE>(font.charSet);
+    record.lfOutPrecision = outputPrecision;
+    record.lfClipPrecision = clipPrecision;
+    record.lfQuality = quality;
+    record.lfPitchAndFamily = pitchAndFamily;
+    const std::wstring face = installedFace(wideFromUtf8(font.face));
+    face.copy(record.lfFaceName, std::min<std::size_t>(face.size(), LF_FACESIZE - 1));
+    return record;
+}
+
+LOGFONTW defaultGuiFontRecord() {
+    LOGFONTW record{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof record, &record);
+    return record;
+}
+
+}  // namespace qc::win32
