@@ -249,12 +249,8 @@ void Win32Runtime::escapePressed() {
 }
 
 void Win32Runtime::closeAsked() {
-    // During a wait the program ends at once; otherwise as a handler would.
-    if (waiting_) {
-        destroyNow();
-    } else {
-        destroyWindow();
-    }
+    // Queued as a handler's would be; during a wait the wait runs it at once.
+    destroyWindow();
 }
 
 void Win32Runtime::dispatch(const EventSource& source, Event event, const EventArgs& args) {
@@ -264,7 +260,7 @@ void Win32Runtime::dispatch(const EventSource& source, Event event, const EventA
         // Input other than a close is dropped while a read is waited for; the
         // tray menu still opens, so that its exit can be chosen.
         if (endsTheProgram(source, event)) {
-            destroyNow();
+            destroyWindow();
         } else if (event == Event::Tray && args.trayCode == 3) {
             popUpTrayMenu();
         }
