@@ -15,6 +15,7 @@
 #include "runtime/win32/net/online_check.h"
 #include "runtime/win32/net/winhttp_read.h"
 #include "runtime/win32/picture_button.h"
+#include "runtime/win32/pictures.h"
 #include "runtime/win32/wide_text.h"
 
 namespace qc::win32 {
@@ -465,6 +466,9 @@ bool Win32Runtime::isOnline() {
     return done && *online;
 }
 
-void Win32Runtime::openUrl(const Text& url) { qc::openUrl(url); }
+void Win32Runtime::openUrl(const Text& url) {
+    if (!com_) com_.emplace();
+    qc::openUrl(url);
+}
 
 }  // namespace qc::win32

@@ -37,7 +37,6 @@ TEST(Pictures, EveryButtonPictureDecodesToItsSizeWithItsGlyphOnSkyBlue) {
         {"next normal", assets::nextNormal, 360, 20, {180, 15}, true},
         {"next active", assets::nextActive, 360, 20, {180, 15}, false},
     };
-    ComScope com;
     for (const PictureCase& picture : cases) {
         SCOPED_TRACE(picture.name);
         const auto decoded = decodePicture(picture.bytes());
@@ -53,7 +52,6 @@ TEST(Pictures, EveryButtonPictureDecodesToItsSizeWithItsGlyphOnSkyBlue) {
 }
 
 TEST(Pictures, BytesThatAreNoPictureGiveNone) {
-    ComScope com;
     const std::string_view png = assets::nextNormal();
     for (const std::string_view bytes : {std::string_view{}, std::string_view("not a picture"), png.substr(0, 40)}) {
         EXPECT_FALSE(decodePicture(bytes).has_value()) << bytes.size() << " bytes";
