@@ -8,7 +8,7 @@
 #include "app/assets/assets.h"
 #include "app/form/form.h"
 #include "runtime/gbk.h"
-#include "runtime/net/settings.h"
+#include "runtime/settings.h"
 #include "runtime/qt/qt_runtime.h"
 
 namespace {

@@ -130,6 +130,9 @@ struct Binding {
     EventSource source;
     Event event = Event::Created;
     Handler handler;
+    // The handler only ends the program: the backend may do that itself where
+    // no handler may run, as while the network is awaited.
+    bool endsProgram = false;
 };
 
 struct Form {
@@ -138,6 +141,8 @@ struct Form {
     MenuDefinition menu;
     std::vector<Binding> bindings;
 
+    // The binding of an event, or null.
+    const Binding* binding(const EventSource& source, Event event) const;
     // The handler bound to an event, or null.
     const Handler* find(const EventSource& source, Event event) const;
 };

@@ -6,6 +6,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libcurl4-openssl-dev libjpeg-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    clang-14 libfuzzer-14-dev libclang-rt-14-dev
     fonts-wqy-microhei
     xvfb xauth xdotool x11-utils xclip imagemagick trayer openbox dbus iproute2 util-linux
     python3

@@ -16,6 +16,10 @@ constexpr Rgb skyBlue{0x39, 0xA4, 0xDC};
 constexpr Rgb white{0xFF, 0xFF, 0xFF};
 constexpr std::string_view yaHei = "微软雅黑";
 
+// The advertisement label lies above the window buttons in the top strip.
+constexpr Rect advertLabelRect{176, 3, 120, 24};
+constexpr Rect minimiseRect{310, 0, 25, 25};
+
 EditBoxSettings hiddenEditBox(Text content = {}) {
     EditBoxSettings box;
     box.content = std::move(content);
@@ -58,14 +62,14 @@ std::vector<UnitDefinition> units(const Widget& widget) {
         unitOf(unit::广告字数, {472, 176, 192, 16}, true, Default, hiddenEditBox()),
         unitOf(unit::广告名称, {472, 120, 184, 16}, true, Default, hiddenEditBox()),
         unitOf(unit::广告网址, {472, 144, 184, 24}, true, Default, hiddenEditBox()),
-        unitOf(unit::广告标签, {176, 3, 120, 24}, false, Hand, label({}, -12)),
+        unitOf(unit::广告标签, advertLabelRect, false, Hand, label({}, -12)),
         unitOf(unit::时钟2, {816, 88, 32, 32}, false, Default, TimerSettings{.intervalMs = 0}),
         unitOf(unit::语录编号, {472, 88, 160, 24}, true, Default, hiddenEditBox()),
         unitOf(unit::时钟1, {776, 88, 32, 32}, false, Default, TimerSettings{.intervalMs = 100}),
         unitOf(unit::透明标签1, {3, 3, 77, 24}, false, Default, label("晴窗拾句"_gbk, -14)),
         unitOf(unit::关闭, {335, 0, 25, 25}, false, Hand,
                pictures(assets::closeNormal(), assets::closeActive())),
-        unitOf(unit::最小化, {310, 0, 25, 25}, false, Hand,
+        unitOf(unit::最小化, minimiseRect, false, Hand,
                pictures(assets::minimiseNormal(), assets::minimiseActive())),
         unitOf(unit::编辑框4, {696, 48, 72, 24}, true, Default, hiddenEditBox(".txt")),
         unitOf(unit::编辑框3, {472, 48, 192, 24}, true, Default,
@@ -88,6 +92,7 @@ std::vector<Binding> bindings(Widget& widget) {
         return [&widget, handler](const EventArgs& args) { handler(widget, args); };
     };
     using enum Event;
+    constexpr bool endsProgram = true;
     return {
         {window(), Created, call(runStartupSequence)},
         {window(), Tray, call(onTrayEvent)},
@@ -100,18 +105,20 @@ std::vector<Binding> bindings(Widget& widget) {
         {unitNamed(unit::透明标签1), MouseMoved, call(onDragHandleMoved)},
         {unitNamed(unit::透明标签1), LeftUp, call(onDragHandleReleased)},
         {unitNamed(unit::时钟1), Tick, call(onAutoHideTick)},
-        {unitNamed(unit::关闭), Clicked, call(onExitSelected)},
+        {unitNamed(unit::关闭), Clicked, call(onExitSelected), endsProgram},
         {unitNamed(unit::最小化), Clicked, call(onMinimiseClicked)},
         {unitNamed(unit::广告标签), LeftDown, call(onAdvertPressed)},
         {unitNamed(unit::广告标签), MouseMoved, call(onAdvertMouseMoved)},
         {menuItem("显示语录"_gbk), Selected, call(onShowQuotesSelected)},
         {menuItem("隐藏语录"_gbk), Selected, call(onHideQuotesSelected)},
         {menuItem("晴窗拾句官网"_gbk), Selected, call(onOfficialSiteSelected)},
-        {menuItem("退出"_gbk), Selected, call(onExitSelected)},
+        {menuItem("退出"_gbk), Selected, call(onExitSelected), endsProgram},
     };
 }
 
 }  // namespace
+
+int advertLabelWidthLimit() { return minimiseRect.left - advertLabelRect.left; }
 
 Form makeForm(Widget& widget) {
     return Form{

@@ -8,4 +8,8 @@ namespace qc {
 // menu and the event bindings, which call the handlers on `widget`.
 Form makeForm(Widget& widget);
 
+// The widest the advertisement label may be: the gap up to the window
+// buttons, so that it never lies over them.
+int advertLabelWidthLimit();
+
 }  // namespace qc

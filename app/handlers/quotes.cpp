@@ -13,13 +13,20 @@ namespace {
 // A quotation is a few lines; the cap keeps a hostile file from freezing the box.
 constexpr std::size_t quotationCap = 64 * 1024;
 
+// An edited list file ends in a line break, which belongs to no number.
+std::string_view withoutFinalLineBreak(std::string_view list) {
+    if (list.ends_with("\r\n")) list.remove_suffix(2);
+    else if (list.ends_with('\n')) list.remove_suffix(1);
+    return list;
+}
+
 // Every pick splits the list, 44 times a click, and the list never changes
 // after startup: keep the last split while the content is unchanged.
 const std::vector<std::string_view>& piecesOf(Runtime& runtime, PieceCache& cache) {
     const std::uint64_t revision = runtime.contentRevision(unit::语录编号);
     if (!cache.valid || cache.revision != revision) {
         cache.list = runtime.content(unit::语录编号);
-        cache.pieces = splitText(cache.list);
+        cache.pieces = splitText(withoutFinalLineBreak(cache.list));
         cache.revision = revision;
         cache.valid = true;
     }

@@ -1,10 +1,12 @@
 #include "app/handlers/startup.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "app/assets/assets.h"
+#include "app/form/form.h"
 #include "app/form/units.h"
 #include "runtime/gbk.h"
 #include "runtime/text.h"
@@ -43,8 +45,10 @@ void runStartupSequence(Widget& widget, const EventArgs&) {
     readInto(widget, advertLinkPath, advertFileCap, unit::广告网址);
     readInto(widget, advertWidthPath, advertFileCap, unit::广告字数);
     runtime.setLabelCaption(unit::广告标签, runtime.content(unit::广告名称));
-    runtime.setLabelWidth(unit::广告标签,
-                          numberToInteger(textToNumber(runtime.content(unit::广告字数))));
+    // The server chooses the width, but never so wide that the label would
+    // take the presses meant for 最小化 and 关闭.
+    const int width = numberToInteger(textToNumber(runtime.content(unit::广告字数)));
+    runtime.setLabelWidth(unit::广告标签, std::clamp(width, 0, advertLabelWidthLimit()));
     runtime.setHtmlAddress(unit::超文本浏览框1, resource(widget, backgroundPagePath));
     // Last, so that every read has been tried even when offline.
     if (runtime.isOnline()) {

@@ -3,41 +3,15 @@
 namespace qc::net {
 namespace {
 
-struct CurlUrlDeleter {
-    void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
-};
-using CurlUrl = std::unique_ptr<CURLU, CurlUrlDeleter>;
-
-struct CurlStringDeleter {
-    void operator()(char* text) const { curl_free(text); }
-};
-using CurlString = std::unique_ptr<char, CurlStringDeleter>;
-
 // curl_global_init is not thread-safe; a function-local static is.
 bool curlReady() {
     static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     return ready;
 }
 
-CurlString urlPart(CURLU* url, CURLUPart part) {
-    char* text = nullptr;
-    if (curl_url_get(url, part, &text, 0) != CURLUE_OK) {
-        return nullptr;
-    }
-    return CurlString(text);
-}
-
-bool isWebScheme(std::string_view scheme) {
-    return scheme == "http" || scheme == "https";
-}
-
-// libcurl reads "http:/host" and "http:///host" as "http://host"; a web
-// address must spell its authority out.
-bool spellsOutAuthority(std::string_view url) {
-    const std::size_t colon = url.find(':');
-    return colon != std::string_view::npos && url.substr(colon + 1, 2) == "//" && url.size() > colon + 3 &&
-           url[colon + 3] != '/';
-}
+// The longest libcurl sleeps between two looks at its transfer, and so how
+// late a silent server is noticed; a stop wakes it at once.
+constexpr int pollLimitMs = 1000;
 
 }  // namespace
 
@@ -52,25 +26,33 @@ CurlHeaders makeHeaders(const char* header) {
     return CurlHeaders(curl_slist_append(nullptr, header));
 }
 
-std::optional<std::string> normaliseWebAddress(std::string_view url) {
-    const CurlUrl parsed(curl_url());
-    if (!parsed) {
-        return std::nullopt;
+CURLcode performUnlessStopped(CURL* handle, std::stop_token stop) {
+    const CurlMulti multi(curl_multi_init());
+    if (!multi || curl_multi_add_handle(multi.get(), handle) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+    {
+        // Declared after the multi handle, so it is gone before the handle is.
+        const std::stop_callback wake(stop, [&multi] { curl_multi_wakeup(multi.get()); });
+        int running = 1;
+        while (!stop.stop_requested()) {
+            if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+                result = CURLE_FAILED_INIT;
+                break;
+            }
+            if (running == 0) {
+                int queued = 0;
+                const CURLMsg* message = curl_multi_info_read(multi.get(), &queued);
+                result = message && message->msg == CURLMSG_DONE ? message->data.result : CURLE_FAILED_INIT;
+                break;
+            }
+            if (curl_multi_poll(multi.get(), nullptr, 0, pollLimitMs, nullptr) != CURLM_OK) {
+                result = CURLE_FAILED_INIT;
+                break;
+            }
+        }
     }
-    const std::string text(url);
-    if (curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(), CURLU_URLENCODE) != CURLUE_OK) {
-        return std::nullopt;
-    }
-    // libcurl has already refused an http(s) address without a host.
-    const CurlString scheme = urlPart(parsed.get(), CURLUPART_SCHEME);
-    if (!scheme || !isWebScheme(scheme.get()) || !spellsOutAuthority(url)) {
-        return std::nullopt;
-    }
-    const CurlString normalised = urlPart(parsed.get(), CURLUPART_URL);
-    if (!normalised) {
-        return std::nullopt;
-    }
-    return std::string(normalised.get());
+    curl_multi_remove_handle(multi.get(), handle);
+    return result;
 }
 
 }  // namespace qc::net

@@ -4,9 +4,7 @@
 #include <curl/curl.h>
 
 #include <memory>
-#include <optional>
-#include <string>
-#include <string_view>
+#include <stop_token>
 
 namespace qc::net {
 
@@ -20,6 +18,11 @@ struct CurlHeadersDeleter {
 };
 using CurlHeaders = std::unique_ptr<curl_slist, CurlHeadersDeleter>;
 
+struct CurlMultiDeleter {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+using CurlMulti = std::unique_ptr<CURLM, CurlMultiDeleter>;
+
 // A fresh easy handle; the library is initialised on first use. Null when
 // libcurl cannot start or allocate one.
 CurlEasy makeCurlEasy();
@@ -27,8 +30,8 @@ CurlEasy makeCurlEasy();
 // One-line header list.
 CurlHeaders makeHeaders(const char* header);
 
-// The address in libcurl's normalised form (spaces and bytes above 0x7F
-// percent-encoded), or nothing when it is not an http or https URL with a host.
-std::optional<std::string> normaliseWebAddress(std::string_view url);
+// Performs the transfer on the calling thread, like curl_easy_perform, but
+// gives up at once when `stop` is requested, whatever it is waiting for.
+CURLcode performUnlessStopped(CURL* handle, std::stop_token stop);
 
 }  // namespace qc::net

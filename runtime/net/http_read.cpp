@@ -1,10 +1,12 @@
 #include "runtime/net/http_read.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <utility>
 
 #include "runtime/net/curl_easy.h"
+#include "runtime/web_address.h"
 
 namespace qc {
 namespace {
@@ -12,17 +14,41 @@ namespace {
 constexpr const char* userAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 constexpr long maxRedirects = 5;
 
+using Clock = std::chrono::steady_clock;
+
 struct Body {
     std::string bytes;
     std::size_t cap;
+    std::chrono::milliseconds stallTimeout;
+    // When the server last sent a byte, or the connection was made.
+    Clock::time_point lastHeard;
 };
 
 // Taking less than offered makes libcurl stop: that is how the cap cuts.
 std::size_t appendBody(char* data, std::size_t, std::size_t count, void* target) {
     auto& body = *static_cast<Body*>(target);
+    body.lastHeard = Clock::now();
     const std::size_t taken = std::min(count, body.cap - body.bytes.size());
     body.bytes.append(data, taken);
     return taken;
+}
+
+std::size_t noteHeader(char*, std::size_t, std::size_t count, void* target) {
+    static_cast<Body*>(target)->lastHeard = Clock::now();
+    return count;
+}
+
+int noteConnection(void* target, char*, char*, int, int) {
+    static_cast<Body*>(target)->lastHeard = Clock::now();
+    return CURL_PREREQFUNC_OK;
+}
+
+// libcurl's own low-speed check averages over several seconds, so a server
+// that sent a little and then fell silent would be waited for twice as long.
+int abortWhenSilent(void* target, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto& body = *static_cast<const Body*>(target);
+    const bool connected = body.lastHeard != Clock::time_point{};
+    return connected && Clock::now() - body.lastHeard >= body.stallTimeout ? 1 : 0;
 }
 
 // One prepared GET of the widget's request form, waiting to be performed.
@@ -33,12 +59,12 @@ struct Request {
 };
 
 std::unique_ptr<Request> prepare(const Text& url, const HttpLimits& limits) {
-    const auto address = net::normaliseWebAddress(std::string_view(url).substr(0, url.find('#')));
+    const auto address = webAddressForRead(std::string_view(url).substr(0, url.find('#')));
     if (!address) {
         return nullptr;
     }
     auto request = std::make_unique<Request>(
-        Request{net::makeCurlEasy(), net::makeHeaders("Accept: */*"), Body{{}, limits.maxBodyBytes}});
+        Request{net::makeCurlEasy(), net::makeHeaders("Accept: */*"), Body{{}, limits.maxBodyBytes, limits.stallTimeout, {}}});
     if (!request->curl) {
         return nullptr;
     }
@@ -55,34 +81,35 @@ std::unique_ptr<Request> prepare(const Text& url, const HttpLimits& limits) {
     curl_easy_setopt(handle, CURLOPT_PROXY, "");
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeout.count()));
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stallTimeout.count()));
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.totalTimeout.count()));
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &request->body);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, noteHeader);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &request->body);
+    curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, noteConnection);
+    curl_easy_setopt(handle, CURLOPT_PREREQDATA, &request->body);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, abortWhenSilent);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &request->body);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     return request;
 }
 
-struct CurlMultiDeleter {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
-};
-
 }  // namespace
 
-ByteSet httpRead(const Text& url, const HttpLimits& limits) {
+ByteSet httpRead(const Text& url, const HttpLimits& limits, std::stop_token stop) {
     const auto request = prepare(url, limits);
     if (!request) {
         return {};
     }
     // Whatever the outcome, the bytes that arrived are the answer: none after
     // a failed connection, a prefix after a break-off or at the cap.
-    curl_easy_perform(request->curl.get());
+    net::performUnlessStopped(request->curl.get(), std::move(stop));
     return ByteSet{std::move(request->body.bytes)};
 }
 
 struct BackgroundRead::Transfer {
     std::unique_ptr<Request> request;
-    std::unique_ptr<CURLM, CurlMultiDeleter> multi{curl_multi_init()};
+    net::CurlMulti multi{curl_multi_init()};
     ByteSet body;
     bool running = false;
 

@@ -11,7 +11,7 @@
 namespace qc {
 namespace {
 
-constexpr long probeTimeoutMs = 10'000;
+constexpr long probeTimeoutMs = 5'000;
 
 struct InterfaceListDeleter {
     void operator()(ifaddrs* list) const { freeifaddrs(list); }
@@ -46,7 +46,7 @@ bool hasNetworkInterface() {
     return false;
 }
 
-bool probeAnswers(const std::string& probeUrl) {
+bool probeAnswers(const std::string& probeUrl, std::stop_token stop) {
     const net::CurlEasy curl = net::makeCurlEasy();
     if (!curl) {
         return false;
@@ -60,15 +60,17 @@ bool probeAnswers(const std::string& probeUrl) {
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, probeTimeoutMs);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, discardBody);
-    curl_easy_perform(handle);
+    if (net::performUnlessStopped(handle, stop) == CURLE_ABORTED_BY_CALLBACK && stop.stop_requested()) {
+        return false;
+    }
     // A status line is an answer even if the transfer failed afterwards.
     long status = 0;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
     return status > 0;
 }
 
-bool isOnline(const std::string& probeUrl) {
-    return hasNetworkInterface() && probeAnswers(probeUrl);
+bool isOnline(const std::string& probeUrl, std::stop_token stop) {
+    return hasNetworkInterface() && probeAnswers(probeUrl, std::move(stop));
 }
 
 }  // namespace qc

@@ -1,6 +1,7 @@
 #pragma once
 // Whether the machine is online: a network interface first, then a probe.
 
+#include <stop_token>
 #include <string>
 
 namespace qc {
@@ -10,11 +11,12 @@ namespace qc {
 bool hasNetworkInterface();
 
 // True when one GET of `probeUrl` brings back any HTTP response, whatever
-// its status. Uses the environment's proxy settings, as a browser would.
-bool probeAnswers(const std::string& probeUrl);
+// its status within 5 s. Uses the environment's proxy settings, as a browser
+// would. A stop requested from another thread ends it at once, with false.
+bool probeAnswers(const std::string& probeUrl, std::stop_token stop = {});
 
 // hasNetworkInterface() and then probeAnswers(probeUrl); no probe is sent
 // when there is no interface.
-bool isOnline(const std::string& probeUrl);
+bool isOnline(const std::string& probeUrl, std::stop_token stop = {});
 
 }  // namespace qc

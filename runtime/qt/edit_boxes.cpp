@@ -26,10 +26,12 @@ LineEditUnit::LineEditUnit(QWidget* parent, const EditBoxSettings& settings, boo
     : QLineEdit(parent), offWindow_(offWindow) {
     // The default limit of 32767 would silently cut a long number list.
     setMaxLength(std::numeric_limits<int>::max());
-    // Typed text counts as well: off-window boxes still take the focus.
+    // Typed text counts as well, in a box the user can see.
     connect(this, &QLineEdit::textChanged, this, [this] { contentChanged(); });
     setFrame(settings.sunkenBorder);
-    setReadOnly(settings.readOnly);
+    // An off-window box holds the program's state and may have the focus;
+    // nobody sees it, so nobody may type into it.
+    setReadOnly(settings.readOnly || offWindow);
     applyColours(*this, settings);
     if (settings.font) setFont(toQFont(*settings.font));
     setContent(settings.content);

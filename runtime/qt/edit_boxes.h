@@ -28,9 +28,9 @@ private:
     QPalette unfocused_;
 };
 
-// A single-line box. One that lies off-window hands its text to the widget
-// only while it has the focus: nobody can see it, and laying out a long
-// number list would cost far more than the list itself.
+// A single-line box. One that lies off-window takes no keystrokes, and hands
+// its text to the widget only while it has the focus: nobody can see it, and
+// laying out a long number list would cost far more than the list itself.
 class LineEditUnit final : public QLineEdit, public EditBoxUnit {
 public:
     LineEditUnit(QWidget* parent, const EditBoxSettings& settings, bool offWindow);

@@ -15,11 +15,11 @@
 #include "runtime/gbk.h"
 #include "runtime/net/http_read.h"
 #include "runtime/net/online_check.h"
-#include "runtime/net/open_url.h"
 #include "runtime/qt/edit_boxes.h"
 #include "runtime/qt/form_window.h"
 #include "runtime/qt/html_viewer.h"
 #include "runtime/qt/label_unit.h"
+#include "runtime/qt/open_url.h"
 #include "runtime/qt/picture_button.h"
 #include "runtime/qt/qt_text.h"
 #include "runtime/qt/qt_values.h"
@@ -183,7 +183,16 @@ Unit* QtRuntime::find(const std::map<std::string, Unit*, std::less<>>& units, Un
 void QtRuntime::dispatch(const EventSource& source, Event event, const EventArgs& args) {
     // Once the window is gone no handler runs: they would find no units.
     if (!usable()) return;
-    if (const Handler* handler = form_->find(source, event)) (*handler)(args);
+    const Binding* binding = form_->binding(source, event);
+    if (!binding) return;
+    // A handler is waiting for the network: no other may run in its middle,
+    // and input from meanwhile is dropped rather than replayed after it.
+    // Only a way out is taken, at once.
+    if (network_.active()) {
+        if (binding->endsProgram) destroyWindow();
+        return;
+    }
+    binding->handler(args);
 }
 
 Rect QtRuntime::windowRect() {
@@ -219,9 +228,12 @@ void QtRuntime::destroyWindow() {
     if (!usable() || destroyPending_) return;
     destroyPending_ = true;
     QMetaObject::invokeMethod(this, [this] { destroyNow(); }, Qt::QueuedConnection);
+    // Nobody waits for a read whose window has gone.
+    network_.abort();
 }
 
 void QtRuntime::destroyNow() {
+    if (destroyed_) return;
     destroyed_ = true;
     tray_.hide();
     menu_.close();
@@ -310,13 +322,29 @@ void QtRuntime::randomSeed() { random_.seedFromClock(); }
 
 int QtRuntime::randomInteger(int min, int max) { return random_.between(min, max); }
 
+bool QtRuntime::awaitNetwork(const std::function<void(std::stop_token)>& job) {
+    if (!usable() || destroyPending_) return false;
+    network_.run(job);
+    // A close during the wait is carried out now, not after the handler, so
+    // the window goes at once and the handler's remaining calls do nothing.
+    if (destroyPending_) destroyNow();
+    return usable();
+}
+
 ByteSet QtRuntime::httpRead(const Text& url, std::size_t maxBodyBytes) {
     HttpLimits limits;
     limits.maxBodyBytes = maxBodyBytes;
-    return qc::httpRead(url, limits);
+    ByteSet body;
+    if (!awaitNetwork([&](std::stop_token stop) { body = qc::httpRead(url, limits, std::move(stop)); })) return {};
+    return body;
 }
 
-bool QtRuntime::isOnline() { return qc::isOnline(probeUrl_); }
+// Without a window there is nobody to tell that the machine is offline.
+bool QtRuntime::isOnline() {
+    bool online = false;
+    if (!awaitNetwork([&](std::stop_token stop) { online = qc::isOnline(probeUrl_, std::move(stop)); })) return true;
+    return online;
+}
 
 void QtRuntime::openUrl(const Text& url) { qc::openUrl(url); }
 

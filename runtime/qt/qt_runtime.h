@@ -6,12 +6,15 @@
 #include <QObject>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "runtime/form_types.h"
+#include "runtime/qt/network_wait.h"
 #include "runtime/random.h"
 #include "runtime/runtime.h"
 
@@ -82,6 +85,9 @@ private:
     void buildUnit(const UnitDefinition& definition);
     void dispatch(const EventSource& source, Event event, const EventArgs& args = {});
     void destroyNow();
+    // Runs a network job while the window stays painted and closable; false
+    // when the window went meanwhile, which ends the wait at once.
+    bool awaitNetwork(const std::function<void(std::stop_token)>& job);
     bool usable() const { return window_ && !destroyed_; }
     template <typename Unit>
     Unit* find(const std::map<std::string, Unit*, std::less<>>& units, UnitName name) const;
@@ -98,6 +104,7 @@ private:
     QMenu menu_;
     RandomGenerator random_;
     QEventLoop* mainLoop_ = nullptr;
+    NetworkWait network_;
     bool destroyPending_ = false;
     bool destroyed_ = false;
 };

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/form/form.h"
-#include "runtime/net/settings.h"
+#include "runtime/settings.h"
 #include "runtime/win32/wide_text.h"
 #include "runtime/win32/win32_runtime.h"
 

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "runtime/gbk.h"
-#include "runtime/net/open_url.h"
+#include "runtime/win32/net/open_url.h"
 #include "runtime/win32/edit_box.h"
 #include "runtime/win32/html_viewer.h"
 #include "runtime/win32/label.h"

@@ -181,7 +181,9 @@ TEST(FormWindow, OffWindowEditBoxKeepsLongAndOddTextsWhole) {
     }
 }
 
-TEST(FormWindow, TypingIntoAnOffWindowBoxChangesItsContent) {
+// Off-window boxes take no keystrokes (network_wait_test.cpp); a single-line
+// box the user can see does, a long text included.
+TEST(FormWindow, TypingIntoAnOnWindowLineBoxChangesItsContent) {
     struct Case {
         const char* what;
         Text start;
@@ -193,15 +195,18 @@ TEST(FormWindow, TypingIntoAnOffWindowBoxChangesItsContent) {
         {"the caret starts at position 0", "44", false, "144"},
         {"a long list takes one more", longList, true, longList + "1"},
     };
-    BuiltForm built;
+    BuiltForm built([](Form& form) {
+        for (UnitDefinition& definition : form.units) {
+            if (definition.name == unit::编辑框2) definition.rect.left = 100;
+        }
+    });
     built.runtime.window()->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(built.runtime.window()));
     QWidget& box = built.unit(unit::编辑框2);
     const auto tail = [](const Text& text) { return text.substr(text.size() - std::min<std::size_t>(text.size(), 6)); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        built.runtime.giveFocus(unit::编辑框1);
-        built.runtime.setContent(unit::编辑框2, c.start);  // held outside the widget until it has the focus
+        built.runtime.setContent(unit::编辑框2, c.start);
         const std::uint64_t before = built.runtime.contentRevision(unit::编辑框2);
         built.runtime.giveFocus(unit::编辑框2);
         if (c.typeAtEnd) QTest::keyClick(&box, Qt::Key_End);

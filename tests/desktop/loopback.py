@@ -52,27 +52,39 @@ class _SiteHandler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         server = self.server
         server.log.add(Request(server.name, self.requestline, tuple(self.headers.items())))
+        if server.stalls(self.path):
+            server.released.wait(STALL_LIMIT)  # says nothing until released
         body = server.files.get(self.path.split("?")[0])
         status = 200 if body is not None else 404
         if body is None:
             body = b"<html><body>404 Not Found</body></html>"
-        self.send_response(status)
-        self.send_header("Content-Type", "text/plain; charset=gbk")
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
+        try:
+            self.send_response(status)
+            self.send_header("Content-Type", "text/plain; charset=gbk")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the program gave up on a stalled read, or ended
 
     def log_message(self, *args):
         pass
 
 
+# Longer than any wait of the program's, so a stall is only ever ended by release().
+STALL_LIMIT = 30
+
+
 class RecordingServer(http.server.ThreadingHTTPServer):
-    """Serves a dict of path -> bytes on 127.0.0.1 and records each request."""
+    """Serves a dict of path -> bytes on 127.0.0.1 and records each request. The
+    requests whose path passes `stalled` get no answer until release()."""
 
     daemon_threads = True
 
-    def __init__(self, name, files, log):
+    def __init__(self, name, files, log, stalled=lambda path: False):
         self.name, self.files, self.log = name, files, log
+        self.stalls = stalled
+        self.released = threading.Event()
         super().__init__(("127.0.0.1", 0), _SiteHandler)
         self._thread = threading.Thread(target=self.serve_forever, kwargs={"poll_interval": 0.05}, daemon=True)
         self._thread.start()
@@ -81,8 +93,13 @@ class RecordingServer(http.server.ThreadingHTTPServer):
     def url(self):
         return f"http://127.0.0.1:{self.server_address[1]}/"
 
+    def release(self):
+        """Answers the stalled requests, and every later one at once."""
+        self.released.set()
+
     def stop(self):
         """Ends serving and closes the port, so later connections are refused."""
+        self.release()
         if self._thread.is_alive():
             self.shutdown()
             self._thread.join(COMMAND_TIMEOUT)

@@ -125,8 +125,9 @@ TEST(HttpRead, RefusesAnUntrustedCertificate) {
 
 // ---- What comes back ---------------------------------------------------
 
-// Short, so that each stalling case ends in half a second.
-const HttpLimits quickLimits{500ms, 1s, 500ms, 1000};
+// Short, so that each stalling case ends soon; the stall limit well below
+// the total, so that a stall must be caught as such.
+const HttpLimits quickLimits{500ms, 300ms, 4s, 1000};
 
 struct BodyCase {
     const char* name;
@@ -144,7 +145,10 @@ TEST_P(ResponseBody, ComesBackAsFarAsItArrived) {
     const BodyCase& c = GetParam();
     LoopbackServer server({{"/file", c.answer}});
 
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(readBody(server.url("/file"), quickLimits), c.expected);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, quickLimits.totalTimeout / 2)
+        << "a silent server must be given up after the stall limit, not the total";
 }
 
 const std::string atCap(1000, 'x');
@@ -165,6 +169,56 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"NeverAnswers", {"", true}, ""},
         BodyCase{"HeadersOnlyThenSilence", {"HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\n", true}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every byte of the body comes within the stall limit, so only the total
+// limit ends it. (Header lines count once they are whole.)
+TEST(HttpRead, AServerThatKeepsTricklingIsCutAtTheTotalLimit) {
+    const std::string head = "HTTP/1.0 200 OK\r\n\r\n";
+    const std::string body(200, 'x');
+    LoopbackServer server({{"/file", Answer{head + body, false, 50, head.size()}}});
+    const HttpLimits limits{500ms, 400ms, 2s, 1000};
+
+    const auto start = std::chrono::steady_clock::now();
+    const std::string received = readBody(server.url("/file"), limits);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, limits.totalTimeout);
+    EXPECT_LT(took, limits.totalTimeout + 1s);
+    EXPECT_GT(received.size(), 0u) << "a slow server still gets its bytes across";
+    EXPECT_LT(received.size(), body.size());
+    EXPECT_EQ(received, body.substr(0, received.size()));
+}
+
+// The GUI thread stops a read it no longer waits for: the read gives back at
+// once what had arrived, whatever it was waiting for.
+TEST(HttpRead, StopFromAnotherThreadEndsItAtOnceWithWhatArrived) {
+    struct Case {
+        const char* name;
+        Answer answer;
+        std::string arrived;
+    };
+    const Case cases[] = {
+        {"no answer yet", Answer{"", true}, ""},
+        {"headers only", Answer{"HTTP/1.0 200 OK\r\nContent-Length: 99\r\n\r\n", true}, ""},
+        {"part of the body", Answer{"HTTP/1.0 200 OK\r\nContent-Length: 99\r\n\r\nfirst", true}, "first"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer server({{"/file", c.answer}});
+        std::stop_source stop;
+        std::chrono::steady_clock::time_point stoppedAt;
+        std::jthread stopper([&] {
+            for (int poll = 0; poll < 400 && server.requests().empty(); ++poll) std::this_thread::sleep_for(5ms);
+            std::this_thread::sleep_for(100ms);  // for what the server sends to arrive
+            stoppedAt = std::chrono::steady_clock::now();
+            stop.request_stop();
+        });
+        EXPECT_EQ(httpRead(server.url("/file"), {}, stop.get_token()).bytes, c.arrived);
+        const auto returnedAt = std::chrono::steady_clock::now();
+        stopper.join();
+        // Left to itself, libcurl would look again only some 100 ms later.
+        EXPECT_LT(returnedAt - stoppedAt, 50ms);
+    }
+}
 
 TEST(HttpRead, RefusedConnectionGivesEmpty) {
     const test::RefusingPort refusing;
@@ -232,16 +286,43 @@ TEST(HttpRead, StopsAtTheSixthRedirect) {
     EXPECT_EQ(server.requests().size(), 6u) << "the first request and five followed redirects";
 }
 
-TEST(HttpRead, DoesNotFollowRedirectsToOtherSchemes) {
+// A server redirects to another scheme, pointing at a trap that records any
+// connection; only http and https may be followed.
+struct RedirectCase {
+    const char* name;
+    const char* scheme;
+    bool followed;
+};
+
+void PrintTo(const RedirectCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RedirectTo : public testing::TestWithParam<RedirectCase> {};
+
+TEST_P(RedirectTo, IsFollowedOnlyForWebSchemes) {
+    const RedirectCase& c = GetParam();
+    LoopbackServer trap({{"/x", httpAnswer(200, "trap")}});
+    const std::string target = std::string(c.scheme) + "://127.0.0.1:" + std::to_string(trap.port()) + "/x";
+    LoopbackServer server({{"/moved", redirectTo(target)}});
+
+    const std::string body = readBody(server.url("/moved"), quickLimits);
+    EXPECT_EQ(body, c.followed ? "trap" : "");
+    EXPECT_EQ(trap.requests().size(), c.followed ? 1u : 0u) << "connections to " << target;
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, RedirectTo,
+                         testing::Values(RedirectCase{"Http", "http", true}, RedirectCase{"Ftp", "ftp", false},
+                                         RedirectCase{"Gopher", "gopher", false}, RedirectCase{"Dict", "dict", false},
+                                         RedirectCase{"Telnet", "telnet", false}, RedirectCase{"Imap", "imap", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HttpRead, DoesNotFollowARedirectToALocalFile) {
     const auto path = std::filesystem::temp_directory_path() / "qc_http_read_redirect.txt";
     std::ofstream(path) << "local secret";
-    LoopbackServer ftpTrap;
-    const std::string ftpUrl = "ftp://127.0.0.1:" + std::to_string(ftpTrap.port()) + "/x";
-    LoopbackServer server({{"/to-file", redirectTo("file://" + path.string())}, {"/to-ftp", redirectTo(ftpUrl)}});
+    LoopbackServer server({{"/to-file", redirectTo("file://" + path.string())}});
 
     EXPECT_EQ(readBody(server.url("/to-file")), "");
-    EXPECT_EQ(readBody(server.url("/to-ftp")), "");
-    EXPECT_TRUE(ftpTrap.requests().empty());
     std::filesystem::remove(path);
 }
 
@@ -280,12 +361,22 @@ TEST(BackgroundRead, NotAWebAddressIsDoneAtOnce) {
 TEST(BackgroundRead, IsDroppedAtOnceWhileTheServerSaysNothing) {
     LoopbackServer server({{"/slow", Answer{"", true}}});
     auto read = std::make_unique<BackgroundRead>(server.url("/slow"));
-    for (int poll = 0; poll < 20 && server.requests().empty(); ++poll) {
+    for (int poll = 0; poll < 200 && server.requests().empty(); ++poll) {
         read->poll();
         std::this_thread::sleep_for(5ms);
     }
+    ASSERT_FALSE(server.requests().empty());
     EXPECT_TRUE(read->poll()) << "still waiting for the answer";
-    read.reset();  // must not wait for any time-out
+    const auto start = std::chrono::steady_clock::now();
+    read.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << "the stall limit is 5 s; dropping waits for none";
+}
+
+TEST(BackgroundRead, CutsTheBodyAtItsCap) {
+    LoopbackServer server({{"/page", httpAnswer(200, std::string(3000, 'p'))}});
+    BackgroundRead read(server.url("/page"), HttpLimits{.maxBodyBytes = 1000});
+    ASSERT_TRUE(finishes(read));
+    EXPECT_EQ(read.body().bytes, std::string(1000, 'p'));
 }
 
 }  // namespace

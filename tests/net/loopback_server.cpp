@@ -54,9 +54,10 @@ bool waitReadable(int fd, int stop, int timeoutMs) {
     return poll(watched, 2, timeoutMs) > 0 && watched[1].revents == 0 && watched[0].revents != 0;
 }
 
-void waitForStop(int stop, int timeoutMs) {
-    pollfd watched{stop, POLLIN, 0};
-    poll(&watched, 1, timeoutMs);
+// True when `stop` or `release` fired within the time.
+bool waitForEither(int stop, int release, int timeoutMs) {
+    pollfd watched[2] = {{stop, POLLIN, 0}, {release, POLLIN, 0}};
+    return poll(watched, 2, timeoutMs) > 0;
 }
 
 std::string requestTarget(const std::string& raw) {
@@ -95,7 +96,7 @@ Answer redirectTo(std::string_view location) {
 
 LoopbackServer::LoopbackServer(std::map<std::string, Answer> answers)
     : answers_(std::move(answers)), listener_(loopbackSocket(port_)) {
-    if (listen(listener_, 16) != 0 || pipe2(stopPipe_, O_CLOEXEC) != 0) {
+    if (listen(listener_, 16) != 0 || pipe2(stopPipe_, O_CLOEXEC) != 0 || pipe2(releasePipe_, O_CLOEXEC) != 0) {
         close(listener_);
         throw std::runtime_error("cannot start the loopback server");
     }
@@ -109,6 +110,13 @@ LoopbackServer::~LoopbackServer() {
     close(listener_);
     close(stopPipe_[0]);
     close(stopPipe_[1]);
+    close(releasePipe_[0]);
+    close(releasePipe_[1]);
+}
+
+void LoopbackServer::release() {
+    const char go = 1;
+    (void)!write(releasePipe_[1], &go, 1);
 }
 
 std::string LoopbackServer::url(std::string_view path) const {
@@ -156,9 +164,15 @@ void LoopbackServer::handle(int connection) {
     }
     const auto found = answers_.find(requestTarget(raw));
     const Answer answer = found != answers_.end() ? found->second : httpAnswer(404, "missing");
-    sendAll(connection, answer.bytes);
+    const std::string_view bytes = answer.bytes;
+    const std::size_t atOnce = answer.trickleMs > 0 ? std::min(answer.trickleFrom, bytes.size()) : bytes.size();
+    sendAll(connection, bytes.substr(0, atOnce));
+    for (std::size_t at = atOnce; at < bytes.size(); ++at) {
+        if (waitForEither(stopPipe_[0], releasePipe_[0], answer.trickleMs)) return;
+        sendAll(connection, bytes.substr(at, 1));
+    }
     if (answer.holdOpen) {
-        waitForStop(stopPipe_[0], holdOpenLimitMs);
+        waitForEither(stopPipe_[0], releasePipe_[0], holdOpenLimitMs);
     }
 }
 

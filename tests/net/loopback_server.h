@@ -13,10 +13,14 @@
 namespace qc::test {
 
 // Bytes sent back as they are; then the connection closes, or with
-// holdOpen stays silent until the server is destroyed.
+// holdOpen stays silent until release() or the server's end.
 struct Answer {
     std::string bytes;
     bool holdOpen = false;
+    // When set, the bytes from trickleFrom on go one at a time, with this
+    // pause before each.
+    int trickleMs = 0;
+    std::size_t trickleFrom = 0;
 };
 
 // A complete HTTP/1.0 response with a Content-Length and extra header lines.
@@ -37,6 +41,8 @@ public:
     // One entry per connection, in arrival order: the bytes read up to the
     // end of the request head (or whatever came before the client went quiet).
     std::vector<std::string> requests() const;
+    // Closes the connection held open now and every one after it.
+    void release();
 
 private:
     void serve();
@@ -46,6 +52,7 @@ private:
     int port_ = 0;  // before listener_: the socket's creation fills it in
     int listener_ = -1;
     int stopPipe_[2] = {-1, -1};
+    int releasePipe_[2] = {-1, -1};
     mutable std::mutex mutex_;
     std::vector<std::string> requests_;
     std::thread thread_;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "loopback_server.h"
 #include "scoped_env.h"
@@ -57,6 +59,20 @@ TEST_F(OnlineCheck, RefusedProbeIsOffline) {
     const RefusingPort refusing;
     EXPECT_FALSE(probeAnswers(refusing.url("/generate_204")));
     EXPECT_FALSE(isOnline(refusing.url("/generate_204")));
+}
+
+TEST_F(OnlineCheck, StoppedProbeGivesFalseAtOnce) {
+    LoopbackServer probe({{"/generate_204", Answer{"", true}}});
+    std::stop_source stop;
+    std::jthread stopper([&] {
+        for (int poll = 0; poll < 400 && probe.requests().empty(); ++poll) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        stop.request_stop();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(probeAnswers(probe.url("/generate_204"), stop.get_token()));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "the probe's limit is 5 s";
 }
 
 TEST_F(OnlineCheck, ProbeAsksPastCaches) {

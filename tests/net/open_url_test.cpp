@@ -1,7 +1,7 @@
 // Runs on a real platform plugin (xcb on Xvfb, see with_xvfb.sh): the
 // offscreen one cannot open URLs at all.
 
-#include "runtime/net/open_url.h"
+#include "runtime/qt/open_url.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "runtime/net/settings.h"
+#include "runtime/settings.h"
 
 #include <gtest/gtest.h>
 

@@ -38,6 +38,8 @@ inline const std::vector<WebAddressCase>& webAddressCases() {
         {"LeadingSpace", " http://127.0.0.1/", "http://127.0.0.1/"},
         {"TrailingLineBreak", "http://127.0.0.1/ad\r\n", "http://127.0.0.1/ad"},
         {"OnlyBlanks", " \t\r\n", ""},
+        {"NonAsciiHost", "http://\xC7\xE7\xB4\xB0.test/", ""},
+        {"BadEscape", "http://127.0.0.1/%zz", ""},
     };
     return cases;
 }

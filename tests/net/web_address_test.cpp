@@ -1,20 +1,48 @@
+#include "runtime/web_address.h"
+
 #include <gtest/gtest.h>
 
-#include "runtime/net/open_url.h"
 #include "web_address_cases.h"
 
 namespace qc {
 namespace {
 
-class WebAddress : public testing::TestWithParam<test::WebAddressCase> {};
+class BrowserAddress : public testing::TestWithParam<test::WebAddressCase> {};
 
-TEST_P(WebAddress, OnlyStrictHttpAndHttpsWithAHostQualify) {
+TEST_P(BrowserAddress, OnlyStrictHttpAndHttpsWithAHostGoThroughAsTheBrowserGetsThem) {
     const auto& c = GetParam();
-    EXPECT_EQ(isWebAddress(c.text), !c.sentToBrowser.empty()) << c.text;
+    EXPECT_EQ(webAddressForBrowser(c.text).value_or(""), c.sentToBrowser) << c.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, WebAddress, testing::ValuesIn(test::webAddressCases()),
+INSTANTIATE_TEST_SUITE_P(Texts, BrowserAddress, testing::ValuesIn(test::webAddressCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct ReadCase {
+    const char* name;
+    std::string text;
+    std::string onTheWire;  // empty: not read at all
+};
+
+void PrintTo(const ReadCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ReadAddress : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadAddress, IsLenientInThePathButWantsAPlainHost) {
+    const auto& c = GetParam();
+    EXPECT_EQ(webAddressForRead(c.text).value_or(""), c.onTheWire);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ReadAddress,
+    testing::Values(ReadCase{"Plain", "http://127.0.0.1:8360/yulu/c/12.txt", "http://127.0.0.1:8360/yulu/c/12.txt"},
+                    ReadCase{"SpaceEncoded", "http://127.0.0.1/a b", "http://127.0.0.1/a%20b"},
+                    ReadCase{"RawGbkBytesEncoded", "http://127.0.0.1/\xC7\xE7", "http://127.0.0.1/%c7%e7"},
+                    ReadCase{"RawBytesInTheHost", "http://12\xFF\xFF/", ""},
+                    ReadCase{"OneSlash", "http:/127.0.0.1/", ""}, ReadCase{"Ftp", "ftp://127.0.0.1/", ""},
+                    ReadCase{"Empty", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qc

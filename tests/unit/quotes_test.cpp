@@ -64,6 +64,13 @@ TEST_F(QuotesTest, TheLastPickNamesTheQuotationFile) {
         {"3, 5", 2, 2, " 5"},
         {"3，5"_gbk, 1, 1, "3，5"_gbk},
         {"7\r\n,8", 2, 1, "7\r\n"},
+        // The line break that ends a list file belongs to no piece; only that one.
+        {"1,2,3\r\n", 3, 3, "3"},
+        {"1,2,3\n", 3, 3, "3"},
+        {"1,2,3,\r\n", 3, 3, "3"},
+        {"1,2,3\r", 3, 3, "3\r"},
+        {"1,2,3\r\n\r\n", 3, 3, "3\r\n"},
+        {"1,2, 3 \r\n", 3, 3, " 3 "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("list \"" + fromGbk(c.list) + "\"");

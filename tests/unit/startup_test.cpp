@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -74,13 +75,20 @@ TEST_F(StartupTest, OfflineTriesEveryReadThenSaysSoAndCloses) {
     EXPECT_FALSE(runtime.trayIcon);
 }
 
-TEST_F(StartupTest, LabelWidthIsTheIntegerPartOfTheLeadingNumber) {
+const UnitDefinition& definitionOf(const Form& form, UnitName name) {
+    return *std::find_if(form.units.begin(), form.units.end(), [name](const auto& unit) { return unit.name == name; });
+}
+
+TEST_F(StartupTest, LabelWidthIsTheIntegerPartOfTheLeadingNumberUpToTheWindowButtons) {
+    const int label = definitionOf(form, unit::广告标签).rect.left;
+    const int gap = std::min(definitionOf(form, unit::最小化).rect.left, definitionOf(form, unit::关闭).rect.left) - label;
     struct Case {
         Text body;
         int width;
     };
     const Case cases[] = {
-        {"120.9", 120}, {"abc", 0}, {"", 0}, {"１２０"_gbk, 120}, {" 42px", 42}, {"-3.7", -3},
+        {"120.9", 120}, {"abc", 0}, {"", 0}, {"１２０"_gbk, 120}, {" 42px", 42},
+        {"-3.7", 0}, {"-99999", 0}, {std::to_string(gap), gap}, {std::to_string(gap + 1), gap}, {"99999", gap},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("3.txt holds \"" + fromGbk(c.body) + "\"");

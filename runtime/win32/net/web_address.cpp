@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "runtime/gbk.h"
+#include "runtime/web_address.h"
 
 namespace qc::win32 {
 namespace {
@@ -147,11 +148,7 @@ std::optional<WebAddress> parseWebAddress(std::string_view url) {
     return address;
 }
 
-std::optional<std::string> normaliseWebAddress(std::string_view url) {
-    const auto address = parseWebAddress(url);
-    if (!address) return std::nullopt;
-    return std::string(address->secure ? "https://" : "http://") + address->authority + address->target;
-}
+namespace {
 
 std::optional<std::string> browserAddress(const Text& url) {
     const std::string_view text(url);
@@ -206,4 +203,19 @@ std::optional<std::string> browserAddress(const Text& url) {
     return address;
 }
 
+}  // namespace
 }  // namespace qc::win32
+
+namespace qc {
+
+std::optional<std::string> webAddressForRead(std::string_view url) {
+    const auto address = win32::parseWebAddress(url);
+    if (!address) return std::nullopt;
+    return std::string(address->secure ? "https://" : "http://") + address->authority + address->target;
+}
+
+std::optional<std::string> webAddressForBrowser(const Text& url) {
+    return win32::browserAddress(url);
+}
+
+}  // namespace qc

@@ -1,4 +1,4 @@
-#include "runtime/net/open_url.h"
+#include "runtime/win32/net/open_url.h"
 
 #include <windows.h>
 #include <gtest/gtest.h>

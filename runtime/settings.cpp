@@ -1,8 +1,8 @@
-#include "runtime/net/settings.h"
+#include "runtime/settings.h"
 
 #include <cstdlib>
 
-#include "runtime/net/curl_easy.h"
+#include "runtime/web_address.h"
 
 namespace qc {
 namespace {
@@ -10,7 +10,7 @@ namespace {
 std::string setting(const EnvironmentLookup& lookup, const char* name, const char* buildDefault) {
     const char* value = lookup(name);
     const std::string chosen = value != nullptr ? value : buildDefault;
-    if (!net::normaliseWebAddress(chosen)) {
+    if (!webAddressForRead(chosen)) {
         throw SettingsError(std::string(name) + " must be an http or https URL, not \"" + chosen + "\"");
     }
     return chosen;
