@@ -28,13 +28,6 @@ constexpr UINT firstMenuItemId = 1;
 // The tooltip's limit, in GBK bytes.
 constexpr std::size_t tooltipBytes = 62;
 
-// The two inputs that, besides Esc and a close, end the program: they are
-// honoured even while a read is waited for, when no handler may run.
-bool endsTheProgram(const EventSource& source, Event event) {
-    return (source.kind == EventSource::Kind::Unit && source.key == "关闭" && event == Event::Clicked) ||
-           (source.kind == EventSource::Kind::MenuItem && source.key == "退出"_gbk && event == Event::Selected);
-}
-
 // At most `limit` bytes, never half a double-byte character.
 Text cutAtCharacter(const Text& text, std::size_t limit) {
     std::size_t end = 0;
@@ -257,17 +250,19 @@ void Win32Runtime::closeAsked() {
 void Win32Runtime::dispatch(const EventSource& source, Event event, const EventArgs& args) {
     // Once the window is gone no handler runs: they would find no units.
     if (!usable()) return;
+    const Binding* binding = form_->binding(source, event);
     if (waiting_) {
-        // Input other than a close is dropped while a read is waited for; the
-        // tray menu still opens, so that its exit can be chosen.
-        if (endsTheProgram(source, event)) {
+        // No handler may run in the middle of another, and input from
+        // meanwhile is dropped rather than replayed: only a way out is taken,
+        // at once. The tray menu still opens, so that its way out can be chosen.
+        if (binding && binding->endsProgram) {
             destroyWindow();
         } else if (event == Event::Tray && args.trayCode == 3) {
             popUpTrayMenu();
         }
         return;
     }
-    if (const Handler* handler = form_->find(source, event)) (*handler)(args);
+    if (binding) binding->handler(args);
 }
 
 Rect Win32Runtime::windowRect() {
