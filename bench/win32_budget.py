@@ -89,8 +89,11 @@ def main():
     base = f"http://127.0.0.1:{server.server_address[1]}/"
     env = dict(desktop.env, QINGCHUANG_SERVER_URL=base, QINGCHUANG_PROBE_URL=base)
     try:
-        # A wineserver that stays, warmed by one run of each program.
+        # A wineserver that stays, and a desktop that stays with it, as on Windows, where
+        # the shell runs all along: Wine's desktop process ends with the last program on it.
         subprocess.run(["wineserver", "-p"], env=env, check=True)
+        resident = subprocess.Popen(["wine", "notepad"], env=env, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
         for program in programs.values():
             measure_once(program, env)
         results = {name: [] for name in programs}
@@ -99,6 +102,8 @@ def main():
                 results[name].append(measure_once(program, env))
         subprocess.run(["wine", os.path.join(build, "bench", "win32", "win32_click_bench.exe")], env=env,
                        timeout=300)
+        resident.terminate()
+        resident.wait(timeout=10)
     finally:
         desktop.close()
         server.shutdown()
