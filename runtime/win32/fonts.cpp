@@ -1,6 +1,8 @@
 #include "runtime/win32/fonts.h"
 
+#include <algorithm>
 #include <cwchar>
+#include <map>
 #include <string>
 
 #include "runtime/win32/wide_text.h"
@@ -36,11 +38,17 @@ bool faceInstalled(const std::wstring& face) {
 }
 
 std::wstring installedFace(const std::wstring& wanted) {
-    if (faceInstalled(wanted)) return wanted;
-    for (const wchar_t* face : lookAlikes) {
-        if (faceInstalled(face)) return face;
+    // Asked once per face: the form's three fonts share one.
+    static std::map<std::wstring, std::wstring> found;
+    if (const auto known = found.find(wanted); known != found.end()) return known->second;
+    std::wstring face;  // none: the font mapper picks one of the character set
+    if (faceInstalled(wanted)) {
+        face = wanted;
+    } else {
+        const auto lookAlike = std::find_if(std::begin(lookAlikes), std::end(lookAlikes), faceInstalled);
+        if (lookAlike != std::end(lookAlikes)) face = *lookAlike;
     }
-    return {};  // the font mapper picks a face of the character set
+    return found.emplace(wanted, face).first->second;
 }
 
 }  // namespace

@@ -28,9 +28,18 @@ private:
     Interface* pointer_ = nullptr;
 };
 
+// One factory for every picture of the program, made at the first.
+IWICImagingFactory* imagingFactory() {
+    static IWICImagingFactory* const factory = [] {
+        IWICImagingFactory* made = nullptr;
+        return SUCCEEDED(WICCreateImagingFactory_Proxy(WINCODEC_SDK_VERSION, &made)) ? made : nullptr;
+    }();
+    return factory;
+}
+
 std::optional<std::vector<std::uint32_t>> decodeToBgra(std::string_view encoded, UINT& width, UINT& height) {
-    ComPtr<IWICImagingFactory> factory;
-    if (FAILED(WICCreateImagingFactory_Proxy(WINCODEC_SDK_VERSION, factory.out()))) return std::nullopt;
+    IWICImagingFactory* factory = imagingFactory();
+    if (!factory) return std::nullopt;
     ComPtr<IWICStream> stream;
     ComPtr<IWICBitmapDecoder> decoder;
     ComPtr<IWICBitmapFrameDecode> frame;
