@@ -15,6 +15,7 @@ packages=(
     qt6-translations-l10n
     # the second window manager, a StatusNotifier host, and gdbus to look at its items
     icewm haskell-gtk-sni-tray-utils libglib2.0-bin
+    g++-mingw-w64-x86-64-posix wine64 wine googletest
 )
 
 missing=()

@@ -57,7 +57,7 @@ class Program:
     def __init__(self, desktop, server_url, probe_url, namespace=None, env=None):
         self.desktop = desktop
         env = dict(desktop.env, QINGCHUANG_SERVER_URL=server_url, QINGCHUANG_PROBE_URL=probe_url, **(env or {}))
-        command = [PROGRAM] if namespace is None else namespace.command([PROGRAM])
+        command = desktop.launch_command(PROGRAM, namespace)
         self.log_path = os.path.join(desktop.root, f"program-{time.monotonic_ns()}.log")
         with open(self.log_path, "wb") as log:
             self.process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=log,
@@ -75,7 +75,7 @@ class Program:
         """The main window once it is shown; remembered for the other calls."""
         def shown():
             for window in self.desktop.program_windows(TITLE):
-                if "_NET_WM_WINDOW_TYPE_DIALOG" not in self.desktop.window_type(window.id):
+                if not self.desktop.is_dialog(window.id):
                     return window.id
             if self.process.poll() is not None:
                 raise AssertionError(self._describe(f"the program ended with {self.process.returncode}"))
@@ -119,7 +119,7 @@ class Program:
         """The shown message box of this caption."""
         def shown():
             for window in self.desktop.program_windows(caption):
-                if "_NET_WM_WINDOW_TYPE_DIALOG" in self.desktop.window_type(window.id):
+                if self.desktop.is_dialog(window.id):
                     return window
             return None
         return wait_until(shown, self._describe(f"a message box captioned {caption!r}"), timeout)
@@ -143,16 +143,26 @@ def box_text_cells(desktop, box):
     """How many character cells wide the message line of a box is: the width of its
     dark ink over the height of that ink. Han characters are square, so this tells
     "复制成功" from "复制语录为空" or a long sentence without reading the pixels as text."""
-    shot = desktop.grab((box.left, box.top, box.width, box.height))
+    body = desktop.dialog_body(box)
+    shot = desktop.grab(body)
     dark = [(x, y) for y in range(shot.y, shot.y + shot.height) for x in range(shot.x, shot.x + shot.width)
             if max(shot.pixel(x, y)) < 110]
     # The text lies above the OK button; the button's frame and label lie in its lower half.
-    text = [(x, y) for x, y in dark if y < box.top + box.height * 0.45]
+    text = [(x, y) for x, y in dark if y < body[1] + body[3] * 0.45]
     if not text:
         return 0.0
     xs = [x for x, _ in text]
     ys = [y for _, y in text]
-    return (max(xs) - min(xs) + 1) / (max(ys) - min(ys) + 1)
+    return (max(xs) - min(xs) + 1) / (max(ys) - min(ys) + 1) / desktop.box_cell_shape
+
+
+def make_desktop(**options):
+    """The desktop of the backend under test: QC_DESKTOP_BACKEND=win32 runs the Windows
+    program under Wine."""
+    if os.environ.get("QC_DESKTOP_BACKEND") == "win32":
+        from wine import WineDesktop
+        return WineDesktop(**options)
+    return Desktop(**options)
 
 
 class DesktopCase(unittest.TestCase):
@@ -167,7 +177,7 @@ class DesktopCase(unittest.TestCase):
             raise RuntimeError(f"QINGCHUANG_PROGRAM must name the built program, not {PROGRAM!r}")
         if not host_has_network_interface():
             raise unittest.SkipTest("no network interface is up: the program would find itself offline")
-        cls.desktop = Desktop(tray=cls.tray, window_manager=cls.window_manager)
+        cls.desktop = make_desktop(tray=cls.tray, window_manager=cls.window_manager)
 
     @classmethod
     def tearDownClass(cls):

@@ -260,6 +260,20 @@ class Desktop:
     def _tray_panel(self):
         return next((w for w in self.windows() if w.wm_class == '"panel" "trayer"'), None)
 
+    def is_dialog(self, window_id):
+        return "_NET_WM_WINDOW_TYPE_DIALOG" in self.window_type(window_id)
+
+    # A character cell of a message box's text: its width over the height of its ink.
+    box_cell_shape = 1.0
+
+    def dialog_body(self, box):
+        """The part of a message box that its program draws: the window manager frames it outside."""
+        return (box.left, box.top, box.width, box.height)
+
+    def launch_command(self, program, namespace=None):
+        """How the program is started here, in a network namespace if one is given."""
+        return [program] if namespace is None else namespace.command([program])
+
     def program_windows(self, name):
         """Viewable windows of the program with this title."""
         return [w for w in self.windows() if w.wm_class == PROGRAM_CLASS and w.name == f'"{name}"'

@@ -1,0 +1,78 @@
+#include "runtime/win32/net/online_check.h"
+
+#include <winsock2.h>
+#include <windows.h>
+#include <iphlpapi.h>
+
+#include <vector>
+
+#include "runtime/win32/net/web_address.h"
+#include "runtime/win32/net/winhttp_exchange.h"
+
+namespace qc::win32 {
+namespace {
+
+bool isUsableAdapter(const IP_ADAPTER_ADDRESSES& adapter) {
+    return adapter.OperStatus == IfOperStatusUp && adapter.IfType != IF_TYPE_SOFTWARE_LOOPBACK &&
+           adapter.FirstUnicastAddress != nullptr;
+}
+
+}  // namespace
+
+bool hasNetworkInterface() {
+    constexpr ULONG flags = GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER;
+    ULONG size = 16 * 1024;
+    std::vector<unsigned char> buffer;
+    ULONG result = ERROR_BUFFER_OVERFLOW;
+    // The list can grow between the two calls; a few tries settle it.
+    for (int attempt = 0; attempt < 4 && result == ERROR_BUFFER_OVERFLOW; ++attempt) {
+        buffer.resize(size);
+        result = GetAdaptersAddresses(AF_UNSPEC, flags, nullptr,
+                                      reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()), &size);
+    }
+    if (result != ERROR_SUCCESS) return false;
+    for (auto* adapter = reinterpret_cast<const IP_ADAPTER_ADDRESSES*>(buffer.data()); adapter != nullptr;
+         adapter = adapter->Next) {
+        if (isUsableAdapter(*adapter)) return true;
+    }
+    return false;
+}
+
+struct OnlineCheck::State {
+    std::optional<WebAddress> probe;
+    std::chrono::milliseconds timeout;
+    HANDLE aborted = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+
+    ~State() { CloseHandle(aborted); }
+};
+
+OnlineCheck::OnlineCheck(const std::string& probeUrl, std::chrono::milliseconds timeout)
+    : state_(std::make_unique<State>()) {
+    state_->probe = parseWebAddress(probeUrl);
+    state_->timeout = timeout;
+}
+
+OnlineCheck::~OnlineCheck() = default;
+
+void OnlineCheck::abort() {
+    SetEvent(state_->aborted);
+}
+
+bool OnlineCheck::check() {
+    return hasNetworkInterface() && probeAnswers();
+}
+
+bool OnlineCheck::probeAnswers() {
+    if (!state_->probe || WaitForSingleObject(state_->aborted, 0) == WAIT_OBJECT_0) return false;
+    Exchange exchange({L"test", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, state_->timeout, state_->timeout,
+                       Clock::now() + state_->timeout, state_->aborted});
+    const auto response = exchange.get(*state_->probe, nullptr, L"Cache-Control: no-cache\r\n");
+    // A status line is the answer; the body does not matter.
+    return response && response->status() > 0;
+}
+
+bool isOnline(const std::string& probeUrl) {
+    return OnlineCheck(probeUrl).check();
+}
+
+}  // namespace qc::win32

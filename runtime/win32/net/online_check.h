@@ -1,0 +1,38 @@
+#pragma once
+// Whether the machine is online: a network adapter first, then a probe.
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace qc::win32 {
+
+// True when some adapter other than loopback is up and has an address.
+bool hasNetworkInterface();
+
+// The check as one object, so that a worker thread can run it while another
+// thread may abort() it (any number of times, before or during check()).
+class OnlineCheck {
+public:
+    explicit OnlineCheck(const std::string& probeUrl, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    ~OnlineCheck();
+    OnlineCheck(const OnlineCheck&) = delete;
+    OnlineCheck& operator=(const OnlineCheck&) = delete;
+
+    // hasNetworkInterface(), then one GET of the probe with the system's proxy
+    // settings: true when any HTTP response comes back within the time-out,
+    // whatever its status. False once aborted.
+    bool check();
+    // Only the probe, without asking for adapters first.
+    bool probeAnswers();
+    void abort();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// OnlineCheck(probeUrl).check(), on the calling thread.
+bool isOnline(const std::string& probeUrl);
+
+}  // namespace qc::win32

@@ -1,0 +1,123 @@
+#include "runtime/win32/net/winhttp_read.h"
+
+#include <winsock2.h>
+#include <windows.h>
+#include <wincrypt.h>
+
+#include <utility>
+
+#include "runtime/win32/net/web_address.h"
+#include "runtime/win32/net/winhttp_exchange.h"
+
+namespace qc::win32 {
+namespace {
+
+constexpr const wchar_t* userAgent = L"Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+constexpr int maxRedirects = 5;
+
+bool isRedirect(DWORD status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+std::wstring base64(std::string_view bytes) {
+    const auto* data = reinterpret_cast<const BYTE*>(bytes.data());
+    const auto size = static_cast<DWORD>(bytes.size());
+    constexpr DWORD flags = CRYPT_STRING_BASE64 | CRYPT_STRING_NOCRLF;
+    DWORD length = 0;
+    if (!CryptBinaryToStringW(data, size, flags, nullptr, &length)) return {};
+    std::wstring text(length, L'\0');
+    if (!CryptBinaryToStringW(data, size, flags, text.data(), &length)) return {};
+    text.resize(length);
+    return text;
+}
+
+// The fixed header lines, and the user information of the address sent as
+// Basic credentials straight away, without waiting to be asked.
+std::wstring requestHeaders(const WebAddress& address) {
+    std::wstring headers = L"Accept: */*\r\n";
+    if (!address.authority.empty() && address.authority.find('@') != std::string::npos) {
+        std::string credentials = address.userInfo;
+        if (credentials.find(':') == std::string::npos) credentials += ':';
+        headers += L"Authorization: Basic " + base64(credentials) + L"\r\n";
+    }
+    return headers;
+}
+
+bool hasScheme(std::string_view location) {
+    const std::size_t colon = location.find(':');
+    if (colon == std::string_view::npos || colon == 0) return false;
+    const std::string_view scheme = location.substr(0, colon);
+    return scheme.find_first_of("/?#") == std::string_view::npos;
+}
+
+// Where a Location header points, read against the address that sent it;
+// nothing when it is no web address.
+std::optional<WebAddress> resolveLocation(const WebAddress& base, std::string_view location) {
+    const std::size_t first = location.find_first_not_of(" \t");
+    location = first == std::string_view::npos ? "" : location.substr(first, location.find_last_not_of(" \t") - first + 1);
+    const std::string origin = std::string(base.secure ? "https://" : "http://") + base.authority;
+    std::string absolute;
+    if (hasScheme(location)) {
+        absolute = location;
+    } else if (location.starts_with("//")) {
+        absolute = std::string(base.secure ? "https:" : "http:") + std::string(location);
+    } else if (location.starts_with('/')) {
+        absolute = origin + std::string(location);
+    } else {
+        const std::string_view path = std::string_view(base.target).substr(0, base.target.find('?'));
+        const std::string_view directory =
+            location.starts_with('?') ? path : path.substr(0, path.rfind('/') + 1);
+        absolute = origin + std::string(directory) + std::string(location);
+    }
+    return parseWebAddress(absolute);
+}
+
+}  // namespace
+
+struct HttpRead::State {
+    std::optional<WebAddress> address;
+    HttpLimits limits;
+    HANDLE aborted = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+
+    ~State() { CloseHandle(aborted); }
+};
+
+HttpRead::HttpRead(const Text& url, const HttpLimits& limits) : state_(std::make_unique<State>()) {
+    state_->address = parseWebAddress(url);
+    state_->limits = limits;
+}
+
+HttpRead::~HttpRead() = default;
+
+void HttpRead::abort() {
+    SetEvent(state_->aborted);
+}
+
+ByteSet HttpRead::read() {
+    if (!state_->address || WaitForSingleObject(state_->aborted, 0) == WAIT_OBJECT_0) return {};
+    const HttpLimits& limits = state_->limits;
+    Exchange exchange({userAgent, WINHTTP_ACCESS_TYPE_NO_PROXY, limits.connectTimeout, limits.stallTimeout,
+                       Clock::now() + limits.totalTimeout, state_->aborted});
+    WebAddress address = *state_->address;
+    for (int redirects = 0;; ++redirects) {
+        const auto response = exchange.get(address, L"HTTP/1.0", requestHeaders(address));
+        if (!response) return {};
+        if (const auto location = response->location(); location && isRedirect(response->status())) {
+            // A hop past the last, or to anything but the web, gives nothing,
+            // as a failed read does.
+            const auto next = resolveLocation(address, *location);
+            if (redirects == maxRedirects || !next) return {};
+            address = *next;
+            continue;
+        }
+        ByteSet body;
+        response->readBody(body.bytes, limits.maxBodyBytes);
+        return body;
+    }
+}
+
+ByteSet httpRead(const Text& url, const HttpLimits& limits) {
+    return HttpRead(url, limits).read();
+}
+
+}  // namespace qc::win32

@@ -1,0 +1,47 @@
+#pragma once
+// Reading one URL over WinHTTP, the way the widget fetches its server files.
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+
+#include "runtime/runtime.h"
+
+namespace qc::win32 {
+
+// Bounds on one read, so that a dead or dribbling server cannot hold the
+// widget for long.
+struct HttpLimits {
+    std::chrono::milliseconds connectTimeout{std::chrono::seconds(10)};
+    // The read is abandoned when no byte arrives for this long.
+    std::chrono::milliseconds stallTimeout{std::chrono::seconds(5)};
+    std::chrono::milliseconds totalTimeout{std::chrono::seconds(15)};
+    std::size_t maxBodyBytes = 64 * 1024;
+};
+
+// One GET of `url` (http or https); the body whatever the status code. Empty
+// when the URL is not a web address or nothing arrived; a body that breaks
+// off, exceeds the cap or is aborted comes back as far as it got.
+//
+// read() blocks, so it belongs on a worker thread; call it once. abort() may
+// be called from any other thread, before, during or after read(), any number
+// of times; read() then returns at once with what had arrived.
+class HttpRead {
+public:
+    HttpRead(const Text& url, const HttpLimits& limits);
+    ~HttpRead();
+    HttpRead(const HttpRead&) = delete;
+    HttpRead& operator=(const HttpRead&) = delete;
+
+    ByteSet read();
+    void abort();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// The same read, waited for on the calling thread.
+ByteSet httpRead(const Text& url, const HttpLimits& limits = {});
+
+}  // namespace qc::win32

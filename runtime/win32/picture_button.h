@@ -1,0 +1,39 @@
+#pragma once
+#include <optional>
+
+#include "runtime/win32/pictures.h"
+#include "runtime/win32/unit_window.h"
+
+namespace qc::win32 {
+
+// A button drawn as one of its four pictures. It holds the mouse from a press
+// to the release, and clicks only on a release inside while enabled.
+class PictureButton final : public UnitWindow {
+public:
+    // Throws std::runtime_error when the normal picture does not decode.
+    PictureButton(HWND parent, UnitHost& host, const UnitDefinition& definition,
+                  const PictureButtonSettings& settings);
+
+    // The picture for the state the button is in now.
+    const Picture& currentPicture() const;
+
+    // Registers the window class; once per process.
+    static void registerClass();
+
+protected:
+    LRESULT message(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void paint();
+    bool pointerInside(LPARAM lParam) const;
+    void setState(bool hovered, bool pressed);
+
+    Picture normal_;
+    std::optional<Picture> hover_;
+    std::optional<Picture> pressed_;
+    std::optional<Picture> disabled_;
+    bool hovered_ = false;
+    bool pressedDown_ = false;
+};
+
+}  // namespace qc::win32

@@ -1,0 +1,44 @@
+#pragma once
+// Pictures decoded from the JPEG and PNG bytes built into the program, and
+// icons from ICO file bytes.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "runtime/form_types.h"
+
+namespace qc::win32 {
+
+// A decoded picture, as a bitmap GDI can draw and as pixels to look at.
+class Picture {
+public:
+    Picture(int width, int height, std::vector<std::uint32_t> bgra);
+    ~Picture();
+    Picture(Picture&& other) noexcept;
+    Picture& operator=(Picture&&) = delete;
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    HBITMAP bitmap() const { return bitmap_; }
+    Rgb pixel(int x, int y) const;
+
+private:
+    int width_;
+    int height_;
+    std::vector<std::uint32_t> bgra_;
+    HBITMAP bitmap_;
+};
+
+// Nothing for bytes WIC cannot decode (the empty view included). Needs no COM.
+std::optional<Picture> decodePicture(std::string_view encoded);
+
+// The first image of an ICO file at the given size; null for a malformed file.
+HICON iconFromIcoFile(std::string_view ico, int width, int height);
+
+}  // namespace qc::win32

@@ -1,0 +1,102 @@
+#include "runtime/win32/unit_window.h"
+
+#include <windowsx.h>
+
+#include <optional>
+#include <stdexcept>
+
+namespace qc::win32 {
+namespace {
+
+std::optional<Event> unitEventOf(UINT message) {
+    switch (message) {
+        case WM_LBUTTONDOWN: return Event::LeftDown;
+        case WM_LBUTTONUP: return Event::LeftUp;
+        case WM_LBUTTONDBLCLK: return Event::DoubleClick;
+        case WM_MOUSEMOVE: return Event::MouseMoved;
+        default: return std::nullopt;
+    }
+}
+
+bool leftButtonDown() { return (GetKeyState(VK_LBUTTON) & 0x8000) != 0; }
+
+}  // namespace
+
+EventArgs mouseArgs(WPARAM wParam, LPARAM lParam) {
+    const int keys = ((wParam & MK_CONTROL) ? 1 : 0) | ((wParam & MK_SHIFT) ? 2 : 0) |
+                     ((GetKeyState(VK_MENU) & 0x8000) ? 4 : 0);
+    return {.x = GET_X_LPARAM(lParam), .y = GET_Y_LPARAM(lParam), .keys = keys};
+}
+
+UnitWindow::UnitWindow(UnitHost& host, const UnitDefinition& definition)
+    : host_(host), name_(definition.name), rect_(definition.rect), pointer_(definition.pointer),
+      tabStop_(definition.tabStop) {}
+
+UnitWindow* UnitWindow::of(HWND window) {
+    if (!window || GetPropW(window, L"qc.unit") == nullptr) return nullptr;
+    return reinterpret_cast<UnitWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+void UnitWindow::create(HWND parent, const wchar_t* windowClass, DWORD style, DWORD exStyle) {
+    style |= WS_CHILD | WS_VISIBLE | (tabStop_ ? WS_TABSTOP : 0);
+    handle_ = CreateWindowExW(exStyle, windowClass, L"", style, rect_.left, rect_.top, rect_.width, rect_.height,
+                              parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!handle_) throw std::runtime_error("a unit's control cannot be made: " + name_);
+    SetPropW(handle_, L"qc.unit", reinterpret_cast<HANDLE>(1));
+    SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    original_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&UnitWindow::route)));
+    // Each later unit lies below the ones before it.
+    SetWindowPos(handle_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+LRESULT CALLBACK UnitWindow::route(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    UnitWindow* unit = of(window);
+    if (!unit) return DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) RemovePropW(window, L"qc.unit");
+    return unit->message(message, wParam, lParam);
+}
+
+LRESULT UnitWindow::original(UINT message, WPARAM wParam, LPARAM lParam) {
+    return CallWindowProcW(original_, handle_, message, wParam, lParam);
+}
+
+LRESULT UnitWindow::message(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
+        host_.escapePressed();
+        return 0;
+    }
+    if (message == WM_SETCURSOR && pointer_ == Pointer::Hand && LOWORD(lParam) == HTCLIENT) {
+        SetCursor(LoadCursorW(nullptr, IDC_HAND));
+        return TRUE;
+    }
+    if (const auto event = unitEventOf(message); event && reportsMouse_) {
+        host_.raise(name_, *event, mouseArgs(wParam, lParam));
+        // The handler may have ended the program, its window and this unit's
+        // control with it.
+        if (!IsWindow(handle_)) return 0;
+        // A press whose release came while its handler ran (in a message box)
+        // is not passed on: the control would hold the mouse for a release
+        // that has already gone.
+        if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) && !leftButtonDown()) return 0;
+    }
+    return original(message, wParam, lParam);
+}
+
+HBRUSH UnitWindow::colours(HDC) { return nullptr; }
+
+void UnitWindow::setFont(const LOGFONTW& record) {
+    auto font = std::make_unique<Font>(record);
+    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font->handle()), TRUE);
+    font_ = std::move(font);  // the old one only once the control has let go of it
+    fontChanged();
+}
+
+void UnitWindow::setUnderline(bool underline) {
+    if (!font_) return;
+    LOGFONTW record = font_->record();
+    record.lfUnderline = underline;
+    setFont(record);
+}
+
+}  // namespace qc::win32

@@ -1,0 +1,73 @@
+#pragma once
+// What every unit of the window shares: its control, its font, its pointer,
+// and the way its messages reach the runtime first.
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "runtime/form_types.h"
+#include "runtime/win32/fonts.h"
+
+namespace qc::win32 {
+
+// Where units report to: the runtime, which looks up the bindings.
+class UnitHost {
+public:
+    virtual ~UnitHost() = default;
+    virtual void raise(UnitName unit, Event event, const EventArgs& args) = 0;
+    virtual void escapePressed() = 0;
+};
+
+class UnitWindow {
+public:
+    UnitWindow(UnitHost& host, const UnitDefinition& definition);
+    virtual ~UnitWindow() = default;
+    UnitWindow(const UnitWindow&) = delete;
+    UnitWindow& operator=(const UnitWindow&) = delete;
+
+    HWND handle() const { return handle_; }
+    UnitName name() const { return name_; }
+    // The unit of a window this program made, or null.
+    static UnitWindow* of(HWND window);
+
+    void setFont(const LOGFONTW& record);
+    void setUnderline(bool underline);
+
+    // Answers the parent's WM_CTLCOLOR* for this unit's control: sets the
+    // colours on `dc` and gives the brush for the background.
+    virtual HBRUSH colours(HDC dc);
+
+protected:
+    // Makes the control and routes its messages through message(). Throws
+    // std::runtime_error when the control cannot be made.
+    void create(HWND parent, const wchar_t* windowClass, DWORD style, DWORD exStyle);
+    // The common handling: Esc, the pointer, and mouse events raised before
+    // the control's own handling.
+    virtual LRESULT message(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT original(UINT message, WPARAM wParam, LPARAM lParam);
+    // After the control has taken a new font.
+    virtual void fontChanged() {}
+    UnitHost& host() { return host_; }
+    const Rect& formRect() const { return rect_; }
+    bool reportsMouse_ = false;
+
+private:
+    static LRESULT CALLBACK route(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    UnitHost& host_;
+    std::string name_;
+    Rect rect_;
+    Pointer pointer_;
+    bool tabStop_;
+    HWND handle_ = nullptr;
+    WNDPROC original_ = nullptr;
+    std::unique_ptr<Font> font_;
+};
+
+// The mouse arguments of a message: position within the unit and the Ctrl
+// (1), Shift (2) and Alt (4) keys.
+EventArgs mouseArgs(WPARAM wParam, LPARAM lParam);
+
+}  // namespace qc::win32

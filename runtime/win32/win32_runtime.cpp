@@ -1,0 +1,469 @@
+#include "runtime/win32/win32_runtime.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+
+#include "runtime/gbk.h"
+#include "runtime/win32/net/open_url.h"
+#include "runtime/win32/edit_box.h"
+#include "runtime/win32/html_viewer.h"
+#include "runtime/win32/label.h"
+#include "runtime/win32/net/online_check.h"
+#include "runtime/win32/net/winhttp_read.h"
+#include "runtime/win32/picture_button.h"
+#include "runtime/win32/pictures.h"
+#include "runtime/win32/wide_text.h"
+
+namespace qc::win32 {
+namespace {
+
+constexpr wchar_t windowClassName[] = L"QingchuangWindow";
+constexpr UINT destroyMessage = WM_APP;
+constexpr UINT trayMessage = WM_APP + 1;
+constexpr UINT firstMenuItemId = 1;
+// The tooltip's limit, in GBK bytes.
+constexpr std::size_t tooltipBytes = 62;
+
+// At most `limit` bytes, never half a double-byte character.
+Text cutAtCharacter(const Text& text, std::size_t limit) {
+    std::size_t end = 0;
+    while (end < text.size()) {
+        const std::size_t next = end + (static_cast<unsigned char>(text[end]) >= 0x81 ? 2 : 1);
+        if (next > limit || next > text.size()) break;
+        end = next;
+    }
+    return text.substr(0, end);
+}
+
+void registerWindowClass() {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = windowClassName;
+    RegisterClassExW(&windowClass);
+    PictureButton::registerClass();
+}
+
+}  // namespace
+
+void showFatalError(const Text& message) {
+    const std::wstring text = toWide("运行时出错!\n\n错误信息："_gbk + message);
+    MessageBoxW(nullptr, text.c_str(), toWide("错误"_gbk).c_str(), MB_OK);
+}
+
+Win32Runtime::Win32Runtime(std::string probeUrl) : probeUrl_(std::move(probeUrl)) {
+    registerWindowClass();
+    programIcon_ = LoadIconW(GetModuleHandleW(nullptr), L"DEFAULT_ICON");
+    taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
+}
+
+Win32Runtime::~Win32Runtime() {
+    if (window_ && !destroyed_) DestroyWindow(window_);
+    tray_.reset();
+    units_.clear();
+    if (menu_) DestroyMenu(menu_);
+    if (background_) DeleteObject(background_);
+}
+
+int Win32Runtime::run(const Form& form) {
+    try {
+        build(form);
+    } catch (const std::exception&) {
+        if (window_) DestroyWindow(window_);
+        window_ = nullptr;
+        showFatalError("载入启动窗口失败"_gbk);
+        return -1;
+    }
+    raiseCreated();
+    showIfStillThere();
+    if (!windowExists()) return 0;
+    return runMessageLoop();
+}
+
+void Win32Runtime::build(const Form& form) {
+    form_ = &form;
+    const WindowSettings& settings = form.window;
+    background_ = CreateSolidBrush(RGB(settings.background.red, settings.background.green, settings.background.blue));
+    // No caption, border or system menu; a taskbar entry unless the form says not.
+    const DWORD style = WS_POPUP | WS_CLIPSIBLINGS | (settings.minimisable ? WS_MINIMIZEBOX : 0) |
+                        (settings.maximisable ? WS_MAXIMIZEBOX : 0);
+    const DWORD exStyle = (settings.taskbarButton ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW) |
+                          (settings.alwaysOnTop ? WS_EX_TOPMOST : 0);
+    const int left = (GetSystemMetrics(SM_CXSCREEN) - settings.width) / 2;
+    const int top = (GetSystemMetrics(SM_CYSCREEN) - settings.height) / 2;
+    window_ = CreateWindowExW(exStyle, windowClassName, toWide(settings.title).c_str(), style, left, top,
+                              settings.width, settings.height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!window_) throw std::runtime_error("the window cannot be made");
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32Runtime::windowProc));
+    if (programIcon_) {
+        SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(programIcon_));
+        SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(programIcon_));
+    }
+    tray_ = std::make_unique<TrayIcon>(window_, trayMessage);
+    for (const UnitDefinition& definition : form.units) buildUnit(definition);
+    menu_ = CreatePopupMenu();
+    UINT id = firstMenuItemId;
+    for (const Text& caption : form.menu.items) AppendMenuW(menu_, MF_STRING, id++, toWide(caption).c_str());
+}
+
+void Win32Runtime::buildUnit(const UnitDefinition& definition) {
+    UnitHost& host = *this;
+    std::unique_ptr<UnitWindow> unit;
+    if (const auto* box = std::get_if<EditBoxSettings>(&definition.settings)) {
+        unit = std::make_unique<EditBox>(window_, host, definition, *box,
+                                         definition.rect.left >= form_->window.width);
+    } else if (const auto* label = std::get_if<TransparentLabelSettings>(&definition.settings)) {
+        unit = std::make_unique<Label>(window_, host, definition, *label);
+    } else if (const auto* button = std::get_if<PictureButtonSettings>(&definition.settings)) {
+        unit = std::make_unique<PictureButton>(window_, host, definition, *button);
+    } else if (const auto* viewer = std::get_if<HtmlViewerSettings>(&definition.settings)) {
+        unit = std::make_unique<HtmlViewer>(window_, host, definition, *viewer);
+    } else if (const auto* timer = std::get_if<TimerSettings>(&definition.settings)) {
+        const UINT_PTR id = timers_.size() + 1;
+        timers_.emplace(id, definition.name);
+        // Interval 0 means stopped.
+        if (timer->intervalMs > 0) SetTimer(window_, id, static_cast<UINT>(timer->intervalMs), nullptr);
+        return;
+    }
+    byName_.emplace(definition.name, unit.get());
+    units_.push_back(std::move(unit));
+}
+
+void Win32Runtime::raiseCreated() { dispatch({EventSource::Kind::Window, {}}, Event::Created); }
+
+void Win32Runtime::showIfStillThere() {
+    // A destruction asked for by the created event would only flash the window.
+    if (!usable() || destroyPending_) return;
+    ShowWindow(window_, SW_SHOW);
+    SetForegroundWindow(window_);
+    UpdateWindow(window_);
+}
+
+int Win32Runtime::runMessageLoop() {
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
+template <typename Unit>
+Unit& Win32Runtime::find(UnitName name) const {
+    const auto it = byName_.find(name);
+    auto* unit = it == byName_.end() ? nullptr : dynamic_cast<Unit*>(it->second);
+    if (!unit) throw std::logic_error("no unit of that kind: " + std::string(name));
+    return *unit;
+}
+
+HWND Win32Runtime::unitHandle(UnitName name) const { return find<UnitWindow>(name).handle(); }
+
+EditBox& Win32Runtime::editBox(UnitName name) const { return find<EditBox>(name); }
+
+LRESULT CALLBACK Win32Runtime::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* runtime = reinterpret_cast<Win32Runtime*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!runtime || runtime->window_ != window) return DefWindowProcW(window, message, wParam, lParam);
+    return runtime->onMessage(message, wParam, lParam);
+}
+
+LRESULT Win32Runtime::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case destroyMessage:
+            destroyNow();
+            return 0;
+        case trayMessage:
+            if (const auto code = TrayIcon::codeOf(lParam)) {
+                dispatch({EventSource::Kind::Window, {}}, Event::Tray, {.trayCode = *code});
+            }
+            return 0;
+        case WM_TIMER:
+            if (const auto it = timers_.find(wParam); it != timers_.end()) raise(it->second, Event::Tick, {});
+            return 0;
+        case WM_COMMAND:
+            if (lParam == 0 && HIWORD(wParam) == 0) {
+                const std::size_t item = LOWORD(wParam) - firstMenuItemId;
+                if (item < form_->menu.items.size()) {
+                    dispatch({EventSource::Kind::MenuItem, form_->menu.items[item]}, Event::Selected);
+                }
+            }
+            return 0;
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORSTATIC:
+            if (UnitWindow* unit = UnitWindow::of(reinterpret_cast<HWND>(lParam))) {
+                if (HBRUSH brush = unit->colours(reinterpret_cast<HDC>(wParam))) {
+                    return reinterpret_cast<LRESULT>(brush);
+                }
+            }
+            break;
+        case WM_ERASEBKGND: {
+            RECT client;
+            GetClientRect(window_, &client);
+            FillRect(reinterpret_cast<HDC>(wParam), &client, background_);
+            return TRUE;
+        }
+        case WM_LBUTTONDOWN:
+            // Only the bare surface gets here: units take their own presses.
+            if (form_->window.moveByAnyPoint) {
+                POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+                ClientToScreen(window_, &at);
+                ReleaseCapture();
+                SendMessageW(window_, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(at.x, at.y));
+                return 0;
+            }
+            break;
+        case WM_KEYDOWN:
+            if (wParam == VK_ESCAPE) {
+                escapePressed();
+                return 0;
+            }
+            break;
+        case WM_CLOSE:
+            closeAsked();
+            return 0;
+        default:
+            if (message == taskbarCreated_ && tray_) tray_->restore();
+            break;
+    }
+    return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+void Win32Runtime::raise(UnitName unit, Event event, const EventArgs& args) {
+    dispatch({EventSource::Kind::Unit, std::string(unit)}, event, args);
+}
+
+void Win32Runtime::escapePressed() {
+    if (form_ && form_->window.escCloses) closeAsked();
+}
+
+void Win32Runtime::closeAsked() {
+    // Queued as a handler's would be; during a wait the wait runs it at once.
+    destroyWindow();
+}
+
+void Win32Runtime::dispatch(const EventSource& source, Event event, const EventArgs& args) {
+    // Once the window is gone no handler runs: they would find no units.
+    if (!usable()) return;
+    const Binding* binding = form_->binding(source, event);
+    if (waiting_) {
+        // No handler may run in the middle of another, and input from
+        // meanwhile is dropped rather than replayed: only a way out is taken,
+        // at once. The tray menu still opens, so that its way out can be chosen.
+        if (binding && binding->endsProgram) {
+            destroyWindow();
+        } else if (event == Event::Tray && args.trayCode == 3) {
+            popUpTrayMenu();
+        }
+        return;
+    }
+    if (binding) binding->handler(args);
+}
+
+Rect Win32Runtime::windowRect() {
+    RECT place{};
+    if (usable()) GetWindowRect(window_, &place);
+    return {place.left, place.top, place.right - place.left, place.bottom - place.top};
+}
+
+void Win32Runtime::setWindowVisible(bool visible) {
+    if (!usable()) return;
+    if (!visible) {
+        ShowWindow(window_, SW_HIDE);
+        return;
+    }
+    ShowWindow(window_, IsIconic(window_) ? SW_RESTORE : SW_SHOW);
+    SetForegroundWindow(window_);
+}
+
+void Win32Runtime::moveWindow(const WindowMove& move) {
+    if (!usable()) return;
+    const Rect now = windowRect();
+    const int width = move.width.value_or(now.width);
+    const int height = move.height.value_or(now.height);
+    const UINT keepSize = width == now.width && height == now.height ? SWP_NOSIZE : 0;
+    SetWindowPos(window_, nullptr, move.left.value_or(now.left), move.top.value_or(now.top), width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE | keepSize);
+}
+
+void Win32Runtime::destroyWindow() {
+    if (!usable() || destroyPending_) return;
+    destroyPending_ = true;
+    PostMessageW(window_, destroyMessage, 0, 0);
+}
+
+void Win32Runtime::destroyNow() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    if (tray_) tray_->remove();
+    EndMenu();
+    for (const auto& [id, name] : timers_) KillTimer(window_, id);
+    for (const auto& unit : units_) {
+        if (auto* viewer = dynamic_cast<HtmlViewer*>(unit.get())) viewer->stop();
+    }
+    DestroyWindow(window_);
+    PostQuitMessage(0);
+}
+
+bool Win32Runtime::windowExists() { return usable(); }
+
+Text Win32Runtime::content(UnitName editBox) { return usable() ? find<EditBox>(editBox).content() : Text{}; }
+
+void Win32Runtime::setContent(UnitName editBox, const Text& text) {
+    if (usable()) find<EditBox>(editBox).setContent(text);
+}
+
+std::uint64_t Win32Runtime::contentRevision(UnitName editBox) {
+    return usable() ? find<EditBox>(editBox).revision() : 0;
+}
+
+void Win32Runtime::setLabelCaption(UnitName label, const Text& caption) {
+    if (usable()) find<Label>(label).setCaption(caption);
+}
+
+void Win32Runtime::setLabelWidth(UnitName label, int width) {
+    if (usable()) find<Label>(label).setWidth(width);
+}
+
+void Win32Runtime::setFontUnderline(UnitName unit, bool underline) {
+    if (usable()) find<UnitWindow>(unit).setUnderline(underline);
+}
+
+void Win32Runtime::setHtmlAddress(UnitName viewer, const Text& address) {
+    if (usable()) find<HtmlViewer>(viewer).setAddress(address);
+}
+
+void Win32Runtime::giveFocus(UnitName unit) {
+    if (usable()) SetFocus(find<UnitWindow>(unit).handle());
+}
+
+void Win32Runtime::hideCaret(UnitName editBox) {
+    if (usable()) HideCaret(find<EditBox>(editBox).handle());
+}
+
+Point Win32Runtime::cursorPosition() {
+    POINT at{};
+    GetCursorPos(&at);
+    return {at.x, at.y};
+}
+
+int Win32Runtime::screenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
+
+void Win32Runtime::messageBox(const Text& text, const Text& caption) {
+    // Once the program is ending nothing more is asked of the user.
+    if (!usable()) return;
+    // No owner: the window and the tray keep taking input while it is up.
+    MessageBoxW(nullptr, toWide(text).c_str(), toWide(caption).c_str(), MB_OK);
+}
+
+void Win32Runtime::setTrayIcon(const ByteSet& icoFile, const Text& tooltip) {
+    if (!usable()) return;
+    HICON icon = iconFromIcoFile(icoFile.bytes, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
+    tray_->set(icon, toWide(cutAtCharacter(tooltip, tooltipBytes)));
+}
+
+void Win32Runtime::popUpTrayMenu() {
+    if (!usable()) return;
+    POINT at{};
+    GetCursorPos(&at);
+    // Without the foreground the menu would not close on a click elsewhere.
+    SetForegroundWindow(window_);
+    TrackPopupMenu(menu_, TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr);
+    if (usable()) PostMessageW(window_, WM_NULL, 0, 0);
+}
+
+void Win32Runtime::setClipboardText(const Text& text) {
+    if (!OpenClipboard(usable() ? window_ : nullptr)) return;
+    EmptyClipboard();
+    const std::wstring wide = toWide(text);
+    const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
+    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+        if (void* target = GlobalLock(memory)) {
+            std::copy_n(wide.c_str(), wide.size() + 1, static_cast<wchar_t*>(target));
+            GlobalUnlock(memory);
+            if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+        } else {
+            GlobalFree(memory);
+        }
+    }
+    CloseClipboard();
+}
+
+bool Win32Runtime::pumpPendingMessages() {
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));  // for the loop it belongs to
+            return false;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return true;
+}
+
+void Win32Runtime::processPendingEvents() {
+    pumpPendingMessages();
+    // A destruction asked for by an event handled just now would otherwise
+    // wait for the next loop, and the interrupted click would go on.
+    if (destroyPending_ && !destroyed_) destroyNow();
+}
+
+void Win32Runtime::randomSeed() { random_.seedFromClock(); }
+
+int Win32Runtime::randomInteger(int min, int max) { return random_.between(min, max); }
+
+bool Win32Runtime::runWhilePumping(std::function<void()> work, const std::function<void()>& abort) {
+    std::shared_ptr<void> finished(CreateEventW(nullptr, TRUE, FALSE, nullptr), CloseHandle);
+    std::thread worker([work = std::move(work), finished] {
+        work();
+        SetEvent(finished.get());
+    });
+    // The window stays painted and closable; handlers wait.
+    const bool wasWaiting = std::exchange(waiting_, true);
+    bool done = false;
+    while (!done && !destroyed_) {
+        HANDLE handle = finished.get();
+        const DWORD woke = MsgWaitForMultipleObjectsEx(1, &handle, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        done = woke == WAIT_OBJECT_0;
+        if (!done && !pumpPendingMessages()) break;
+    }
+    waiting_ = wasWaiting;
+    if (!done && abort) abort();
+    if (done || abort) {
+        worker.join();
+    } else {
+        worker.detach();  // it holds all it uses; the program is ending
+    }
+    return done;
+}
+
+ByteSet Win32Runtime::httpRead(const Text& url, std::size_t maxBodyBytes) {
+    // Once the program is ending nothing more is fetched.
+    if (!usable()) return {};
+    HttpLimits limits;
+    limits.maxBodyBytes = maxBodyBytes;
+    auto read = std::make_shared<HttpRead>(url, limits);
+    auto body = std::make_shared<ByteSet>();
+    const bool done = runWhilePumping([read, body] { *body = read->read(); }, [read] { read->abort(); });
+    return done ? std::move(*body) : ByteSet{};
+}
+
+bool Win32Runtime::isOnline() {
+    if (!usable()) return false;
+    auto online = std::make_shared<bool>(false);
+    const bool done = runWhilePumping([online, probe = probeUrl_] { *online = win32::isOnline(probe); }, {});
+    return done && *online;
+}
+
+void Win32Runtime::openUrl(const Text& url) {
+    if (!com_) com_.emplace();
+    qc::openUrl(url);
+}
+
+}  // namespace qc::win32

@@ -1,0 +1,112 @@
+#pragma once
+// The runtime on the Win32 API, with the network on WinHTTP.
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/form_types.h"
+#include "runtime/random.h"
+#include "runtime/runtime.h"
+#include "runtime/win32/com_scope.h"
+#include "runtime/win32/tray_icon.h"
+#include "runtime/win32/unit_window.h"
+
+namespace qc::win32 {
+
+class EditBox;
+
+// Shows the runtime's fatal-error box with `message` (GBK) as its error text.
+void showFatalError(const Text& message);
+
+class Win32Runtime final : public Runtime, private UnitHost {
+public:
+    explicit Win32Runtime(std::string probeUrl);
+    ~Win32Runtime() override;
+
+    // Builds the window, raises created, shows it if it is still there and
+    // runs the message loop until it is destroyed. Returns the exit code.
+    int run(const Form& form);
+
+    // The steps of run, for tests that drive the loop themselves.
+    // build throws std::runtime_error when a unit cannot be made.
+    void build(const Form& form);
+    void raiseCreated();
+    void showIfStillThere();
+    int runMessageLoop();
+    HWND window() const { return window_; }
+    HWND unitHandle(UnitName name) const;
+    EditBox& editBox(UnitName name) const;
+
+    Rect windowRect() override;
+    void setWindowVisible(bool visible) override;
+    void moveWindow(const WindowMove& move) override;
+    void destroyWindow() override;
+    bool windowExists() override;
+
+    Text content(UnitName editBox) override;
+    void setContent(UnitName editBox, const Text& text) override;
+    std::uint64_t contentRevision(UnitName editBox) override;
+    void setLabelCaption(UnitName label, const Text& caption) override;
+    void setLabelWidth(UnitName label, int width) override;
+    void setFontUnderline(UnitName unit, bool underline) override;
+    void setHtmlAddress(UnitName viewer, const Text& address) override;
+    void giveFocus(UnitName unit) override;
+    void hideCaret(UnitName editBox) override;
+
+    Point cursorPosition() override;
+    int screenWidth() override;
+    void messageBox(const Text& text, const Text& caption) override;
+    void setTrayIcon(const ByteSet& icoFile, const Text& tooltip) override;
+    void popUpTrayMenu() override;
+    void setClipboardText(const Text& text) override;
+    void processPendingEvents() override;
+    void randomSeed() override;
+    int randomInteger(int min, int max) override;
+
+    ByteSet httpRead(const Text& url, std::size_t maxBodyBytes) override;
+    bool isOnline() override;
+    void openUrl(const Text& url) override;
+
+private:
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void buildUnit(const UnitDefinition& definition);
+    void raise(UnitName unit, Event event, const EventArgs& args) override;
+    void escapePressed() override;
+    void closeAsked();
+    void dispatch(const EventSource& source, Event event, const EventArgs& args = {});
+    void destroyNow();
+    bool pumpPendingMessages();
+    bool runWhilePumping(std::function<void()> work, const std::function<void()>& abort);
+    bool usable() const { return window_ && !destroyed_; }
+    template <typename Unit>
+    Unit& find(UnitName name) const;
+
+    std::string probeUrl_;
+    // Only the shell needs COM, and starting it costs more than showing the
+    // window: it starts at the first link opened.
+    std::optional<ComScope> com_;
+    const Form* form_ = nullptr;
+    HWND window_ = nullptr;
+    HBRUSH background_ = nullptr;
+    HICON programIcon_ = nullptr;
+    std::vector<std::unique_ptr<UnitWindow>> units_;
+    std::map<std::string, UnitWindow*, std::less<>> byName_;
+    std::map<UINT_PTR, std::string> timers_;
+    HMENU menu_ = nullptr;
+    std::unique_ptr<TrayIcon> tray_;
+    UINT taskbarCreated_ = 0;
+    RandomGenerator random_;
+    // While a read or the online check is waited for, no handler runs.
+    bool waiting_ = false;
+    bool destroyPending_ = false;
+    bool destroyed_ = false;
+};
+
+}  // namespace qc::win32

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine in a prefix of its own build tree:
+#   wine-run.sh WINE_DIR PROGRAM.exe [ARGS...]
+# WINE_DIR/template is booted on first use and WINE_DIR/run copied from it
+# (WINE_DIR/$QC_WINE_PREFIX_NAME when that is set); WINEPREFIX, when set, is
+# used instead. With no program it only prepares the prefix.
+set -euo pipefail
+scripts="$(cd "$(dirname "$0")" && pwd)"
+wine_dir="$1"
+shift
+
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree=;mshtml=}"
+name="${QC_WINE_PREFIX_NAME:-run}"
+if [ -z "${WINEPREFIX:-}" ]; then
+    mkdir -p "$wine_dir"
+    wine_dir="$(cd "$wine_dir" && pwd)"  # Wine takes absolute prefixes only
+    # ctest starts many of these at once; one of them prepares the prefix.
+    (
+        flock 9
+        "$scripts/wine-prefix.sh" template "$wine_dir/template"
+        [ -f "$wine_dir/$name/.qc-template" ] || "$scripts/wine-prefix.sh" copy "$wine_dir/template" "$wine_dir/$name"
+    ) 9>"$wine_dir/.lock"
+    export WINEPREFIX="$wine_dir/$name"
+fi
+[ $# -gt 0 ] || exit 0
+exec wine "$@"

@@ -1,0 +1,101 @@
+"""The Windows program under Wine on a private display: a Wine prefix of its own per
+desktop, and the lookups that differ from the Linux program's. Under Wine every window
+of the program has the exe name as its class, message boxes carry a frame where the
+main window asks for none, and tray icons are windows of explorer.exe."""
+
+import fcntl
+import os
+import subprocess
+import time
+
+from waits import COMMAND_TIMEOUT, run
+from xdisplay import Desktop
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+PREFIX_TOOL = os.path.join(ROOT, "scripts", "wine-prefix.sh")
+PROGRAM_CLASS = '"qingchuang.exe" "qingchuang.exe"'
+TRAY_HOST_CLASS = '"explorer.exe" "explorer.exe"'
+UNNAMED = "(has no name)"  # how xwininfo shows a window without a title
+# Wine draws a box's frame and caption itself: 3 pixels of frame, an 18-pixel caption.
+BOX_FRAME = 3
+BOX_CAPTION = 18
+
+
+def prepared_template():
+    """The booted prefix that every desktop copies, made once per build tree."""
+    template = os.environ["QC_WINE_TEMPLATE"]
+    os.makedirs(os.path.dirname(template), exist_ok=True)
+    with open(os.path.join(os.path.dirname(template), ".lock"), "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        run([PREFIX_TOOL, "template", template], timeout=120)
+    return template
+
+
+class WineDesktop(Desktop):
+    """A desktop whose program runs under Wine, in a prefix of its own."""
+
+    def _start(self, *args, **options):
+        super()._start(*args, **options)
+        prefix = os.path.join(self.root, "wine")
+        run([PREFIX_TOOL, "copy", prepared_template(), prefix], timeout=60)
+        self.env.update({"WINEPREFIX": prefix, "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree=;mshtml="})
+        self._server_namespace = None
+
+    def close(self):
+        if "WINEPREFIX" in self.env:
+            subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True, timeout=COMMAND_TIMEOUT)
+        super().close()
+
+    def launch_command(self, program, namespace=None):
+        # Wine's own services (the adapter list among them) run beside the
+        # wineserver, in the network namespace it was started in: a change of
+        # namespace starts them anew.
+        if namespace is not self._server_namespace:
+            subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True, timeout=COMMAND_TIMEOUT)
+            subprocess.run(["wineserver", "-w"], env=self.env, capture_output=True, timeout=COMMAND_TIMEOUT)
+            self._server_namespace = namespace
+        command = ["wine", program]
+        return command if namespace is None else namespace.command(command)
+
+    def windows(self):
+        # Wine makes and drops windows of its own as programs come and go; a walk of the
+        # tree that meets one being destroyed fails, and the next walk does not.
+        for attempt in range(5):
+            try:
+                return super().windows()
+            except subprocess.CalledProcessError:
+                if attempt == 4:
+                    raise
+                time.sleep(0.05)
+
+    def program_windows(self, name):
+        return [w for w in self.windows() if w.wm_class == PROGRAM_CLASS and w.name == f'"{name}"'
+                and self.is_viewable(w.id)]
+
+    def is_dialog(self, window_id):
+        """Wine types every window alike; a message box asks for a frame, the main window for none."""
+        hints = self.tool("xprop", "-id", str(window_id), "_MOTIF_WM_HINTS", check=False)
+        if "=" not in hints:
+            return False
+        flags, _, decorations = (int(value, 16) for value in hints.split("=")[1].split(",")[:3])
+        return bool(flags & 2) and decorations != 0
+
+    # Wine's box font is small: its Han characters' ink is lower than their cells are wide.
+    box_cell_shape = 1.17
+
+    def dialog_body(self, box):
+        top = BOX_FRAME + BOX_CAPTION
+        return (box.left + BOX_FRAME, box.top + top, box.width - 2 * BOX_FRAME, box.height - top - BOX_FRAME)
+
+    def menu(self):
+        return next((w for w in self.windows() if w.wm_class == PROGRAM_CLASS and w.name == UNNAMED
+                     and w.width > 60 and w.height > 60 and self.is_viewable(w.id)), None)
+
+    def tray_icon(self):
+        panel = self._tray_panel()
+        if panel is None:
+            return None
+        return next((w for w in self.windows() if w.wm_class == TRAY_HOST_CLASS
+                     and w.depth > panel.depth and w.width > 1
+                     and panel.left <= w.left < panel.left + panel.width
+                     and panel.top <= w.top < panel.top + panel.height), None)
