@@ -19,8 +19,10 @@ execute_process(COMMAND ${STRIP} -o ${stage}/qingchuang.exe ${EXE} COMMAND_ERROR
 # time, so a tree that gains one packages it without a new configure.
 set(licence ${SOURCE_DIR}/LICENSE)
 if(EXISTS ${licence})
-    configure_file(${licence} ${stage}/LICENSE.txt COPYONLY NEWLINE_STYLE CRLF)
-    set(LICENCE_SECTION "Licence\n  See LICENSE.txt.\n")
+    file(READ ${licence} text)
+    string(REPLACE "\n" "\r\n" text "${text}")
+    file(WRITE ${stage}/LICENSE.txt "${text}")
+    set(LICENCE_SECTION "\nLicence\n  See LICENSE.txt.\n")
 else()
     message(WARNING "No ${licence}: the packages go without a licence file")
     set(LICENCE_SECTION "")

@@ -43,7 +43,9 @@ class Prefix:
     """A fresh Wine prefix on the desktop, copied from the template, and the Windows user in it."""
 
     def __init__(self, desktop):
-        self.path = tempfile.mkdtemp(prefix="qingchuang-prefix-", dir=desktop.root)
+        self.path = tempfile.mkdtemp(prefix="prefix-", dir=desktop.root)
+        # The desktop's folder is named after the program; paths into it are no trace of the install.
+        self.desktop_name = os.path.basename(desktop.root)
         run([PREFIX_TOOL, "copy", prepared_template(), self.path], timeout=60)
         # Wine would mirror Start-menu entries into the host's menus; this is about the Windows side.
         self.env = dict(desktop.env, WINEPREFIX=self.path, WINEDEBUG="-all",
@@ -86,18 +88,17 @@ class Prefix:
         return ""
 
     def registry_mentions(self):
-        """Every line of the user's and the machine's registry that names the program."""
+        """Every line of the user's and the machine's registry that names the program. The
+        wineserver writes the registry out when it ends; it keeps non-ASCII as \\x escapes."""
+        subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True, timeout=COMMAND_TIMEOUT)
+        subprocess.run(["wineserver", "-w"], env=self.env, capture_output=True, timeout=COMMAND_TIMEOUT)
+        escaped = "".join(f"\\x{ord(character):x}" for character in PRODUCT)
         mentions = []
-        for hive in ("HKCU", "HKLM"):
-            exported = os.path.join(self.path, "exported.reg")
-            self.wine("reg", "export", hive, self.windows_of(exported), "/y")
-            with open(exported, encoding="utf-16") as file:
-                mentions += [line for line in file if "qingchuang" in line.lower() or PRODUCT in line]
-            os.remove(exported)
+        for hive in ("user.reg", "system.reg"):
+            with open(os.path.join(self.path, hive), encoding="utf-8", errors="replace") as file:
+                lines = [line.replace(self.desktop_name, "") for line in file]
+            mentions += [line for line in lines if "qingchuang" in line.lower() or escaped in line or PRODUCT in line]
         return mentions
-
-    def windows_of(self, unix_path):
-        return self.wine("winepath", "-w", unix_path).stdout.decode().strip()
 
     def files(self):
         drive = os.path.join(self.path, "drive_c")
@@ -171,6 +172,7 @@ class InstallerTest(unittest.TestCase):
         expected = {"qingchuang.exe", "README.txt"} | ({"LICENSE.txt"} if os.path.exists(SOURCE_LICENCE) else set())
         self.assertEqual(set(members), expected)
         for name, content in members.items():
+            self.assertTrue(os.path.isfile(os.path.join(installed, name)), f"the installer leaves out {name}")
             with open(os.path.join(installed, name), "rb") as file:
                 self.assertEqual(file.read(), content, f"the installed {name} differs from the zip's")
         self.assertTrue(is_stripped(os.path.join(installed, "qingchuang.exe")), "the exe carries its symbols")
