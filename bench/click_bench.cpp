@@ -42,7 +42,7 @@ struct MillionPieceWidget {
 
     MillionPieceWidget() {
         runtime.build(qc::makeForm(widget));
-        runtime.unit(qc::unit::语录编号).content = millionPieceList();
+        runtime.setUnitContent(qc::unit::语录编号, millionPieceList());
         runtime.otherAnswer = qc::ByteSet{"quotation"};
         runtime.online = true;
     }

@@ -92,7 +92,7 @@ struct WindowSettings {
 
 struct MenuDefinition {
     Text caption;
-    bool visible = false;
+    bool visible = false;     // hidden: no menu bar, the menu only pops up from the tray
     std::vector<Text> items;  // known by their captions
 };
 

@@ -9,6 +9,8 @@ packages=(
     fonts-wqy-microhei
     xvfb xauth xdotool x11-utils xclip imagemagick trayer openbox dbus iproute2 util-linux
     python3
+    dpkg-dev file lintian appstream desktop-file-utils man-db nginx debootstrap
+    g++-mingw-w64-x86-64-posix wine64 wine googletest
 )
 
 missing=()

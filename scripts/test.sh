@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up everything, builds, and runs every test; then the unit, network and
-# backend tests, and the real program on the desktop, again under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Sets up everything, builds, and runs every test, for Linux and, cross-built
+# and under Wine, for Windows; then the Linux unit, network and backend tests,
+# and the real program on the desktop, again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -10,6 +11,9 @@ jobs="$(nproc)"
 
 BUILD_DIR="$root/build" "$root/scripts/build.sh"
 ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs" --timeout 600
+
+BUILD_DIR="$root/build-windows" "$root/scripts/build-windows.sh"
+ctest --test-dir "$root/build-windows" --output-on-failure --parallel "$jobs" --timeout 600
 
 BUILD_DIR="$root/build-sanitize" BUILD_TYPE=Debug "$root/scripts/build.sh" -DQC_SANITIZE=ON -DQC_BENCHMARKS=OFF
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -14,6 +14,7 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree=;mshtml=}"
 name="${QC_WINE_PREFIX_NAME:-run}"
 if [ -z "${WINEPREFIX:-}" ]; then
     mkdir -p "$wine_dir"
+    wine_dir="$(cd "$wine_dir" && pwd)"  # Wine takes absolute prefixes only
     # ctest starts many of these at once; one of them prepares the prefix.
     (
         flock 9

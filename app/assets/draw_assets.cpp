@@ -1,4 +1,5 @@
-// Draws the button pictures and the program icon that app/assets embeds.
+// Draws the button pictures and the program icon that app/assets embeds, and the icon at
+// the sizes of the desktop's icon theme.
 // Usage: draw_assets <outdir>. The outputs are committed; rerun after changing a drawing.
 
 #include <QBuffer>
@@ -19,6 +20,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,10 +33,10 @@ const QColor windowBlue(0x39, 0xA4, 0xDC);
 const QColor iconBlue(69, 178, 231);
 const QColor iconHighlight(115, 197, 237);  // a quarter of the way from iconBlue to white
 const QString iconFontFamily = QStringLiteral("WenQuanYi Micro Hei");
+const int iconSides[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
 // With an alpha channel, so that the bar's PNG is stored as opaque RGBA.
-QImage blueField(int width, int height)
-{
+QImage blueField(int width, int height) {
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(windowBlue);
     return image;
@@ -42,8 +44,7 @@ QImage blueField(int width, int height)
 
 // `span` is the cross's outer bounding box; the flat-capped strokes are pulled in so
 // their corners just touch it.
-QImage closePicture(const QColor &glyph, const QRectF &span, qreal stroke)
-{
+QImage closePicture(const QColor& glyph, const QRectF& span, qreal stroke) {
     QImage image = blueField(25, 25);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -55,8 +56,7 @@ QImage closePicture(const QColor &glyph, const QRectF &span, qreal stroke)
     return image;
 }
 
-QImage minimisePicture(const QColor &glyph, const QRect &bar)
-{
+QImage minimisePicture(const QColor& glyph, const QRect& bar) {
     QImage image = blueField(25, 25);
     QPainter(&image).fillRect(bar, glyph);
     return image;
@@ -64,8 +64,7 @@ QImage minimisePicture(const QColor &glyph, const QRect &bar)
 
 // A "∨" 21 px wide (pixel columns 170..190, so centred on column 180) and 14 px high
 // (rows 4..17), its arms 2 px thick measured across the stroke.
-QImage nextPicture(const QColor &glyph)
-{
+QImage nextPicture(const QColor& glyph) {
     const qreal left = 170, right = 191, top = 4, bottom = 18, apexX = (left + right) / 2;
     const qreal armRun = apexX - left, rise = bottom - top;
     const qreal armWidth = 2 * std::hypot(armRun, rise) / rise;  // horizontal cut of the arm
@@ -86,10 +85,9 @@ QImage nextPicture(const QColor &glyph)
 }
 
 // "晴窗" over "拾句" in white, each character centred on its ink in a quarter of the
-// square, on a blue that lightens toward the top-left corner.
-QImage iconPicture()
-{
-    constexpr int side = 64;
+// square, on a blue that lightens toward the top-left corner. Below 32 px four characters
+// are a blur: the small sizes show 晴 alone, in whole pixels.
+QImage iconPicture(int side) {
     QImage image(side, side, QImage::Format_RGB32);
     QPainter painter(&image);
 
@@ -98,32 +96,35 @@ QImage iconPicture()
     field.setColorAt(0.6, iconBlue);
     painter.fillRect(image.rect(), field);
 
-    // Fully hinted strokes stay crisp at this size. The face has no bold, and a synthetic
-    // one clogs 窗; drawing each character twice, a pixel apart, thickens only the
-    // vertical strokes, which keeps the dense ones apart.
+    const bool small = side < 32;
+    const QString name = small ? QStringLiteral("晴") : QStringLiteral("晴窗拾句");
+    const int perRow = small ? 1 : 2;
+    const qreal cell = qreal(side) / perRow;
+    // Fully hinted strokes stay crisp. The face has no bold, and a synthetic one clogs 窗;
+    // drawing each character again, shifted by side / 64 pixels, thickens only the vertical
+    // strokes, which keeps the dense ones apart. At the small sizes that clogs 青, and
+    // anti-aliased strokes there turn grey.
     QFont font(iconFontFamily);
-    font.setPixelSize(27);
+    font.setPixelSize(qRound(cell * 27 / 32));
     font.setHintingPreference(QFont::PreferFullHinting);
+    if (small) font.setStyleStrategy(QFont::NoAntialias);
+    const int thickening = small ? 0 : std::max(1, side / 64);
     painter.setFont(font);
     painter.setPen(Qt::white);
     const QFontMetricsF metrics(font);
-    const QString name = QStringLiteral("晴窗拾句");
-    const qreal cell = side / 2.0;
     for (int i = 0; i < name.size(); ++i) {
         const QString character = name.mid(i, 1);
-        const QRectF ink = metrics.tightBoundingRect(character).adjusted(0, 0, 1, 0);
-        const QPointF cellCentre((i % 2 + 0.5) * cell, (i / 2 + 0.5) * cell);
+        const QRectF ink = metrics.tightBoundingRect(character).adjusted(0, 0, thickening, 0);
+        const QPointF cellCentre((i % perRow + 0.5) * cell, (i / perRow + 0.5) * cell);
         const QPoint origin = (cellCentre - ink.center()).toPoint();
-        painter.drawText(origin, character);
-        painter.drawText(origin + QPoint(1, 0), character);
+        for (int shift = 0; shift <= thickening; ++shift) painter.drawText(origin + QPoint(shift, 0), character);
     }
     return image;
 }
 
 // One 64 x 64 image at 24 bits with an empty AND mask, written by hand: Qt's own ICO
 // writer stores 32 bits.
-QByteArray icoFile(const QImage &image)
-{
+QByteArray icoFile(const QImage& image) {
     const auto side = static_cast<quint32>(image.width());
     const quint32 pixelBytes = side * side * 3;
     const quint32 maskBytes = side * side / 8;  // one bit a pixel; 64-pixel rows need no padding
@@ -133,11 +134,11 @@ QByteArray icoFile(const QImage &image)
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setByteOrder(QDataStream::LittleEndian);
-    out << quint16(0) << quint16(1) << quint16(1);                   // reserved, icon, one image
-    out << quint8(side) << quint8(side) << quint8(0) << quint8(0);   // size, no palette
-    out << quint16(1) << quint16(24);                                // planes, bits per pixel
+    out << quint16(0) << quint16(1) << quint16(1);                  // reserved, icon, one image
+    out << quint8(side) << quint8(side) << quint8(0) << quint8(0);  // size, no palette
+    out << quint16(1) << quint16(24);                               // planes, bits per pixel
     out << (bitmapHeaderBytes + pixelBytes + maskBytes) << headerBytes;
-    out << bitmapHeaderBytes << qint32(side) << qint32(2 * side);    // height counts the mask
+    out << bitmapHeaderBytes << qint32(side) << qint32(2 * side);  // height counts the mask
     out << quint16(1) << quint16(24) << quint32(0) << (pixelBytes + maskBytes);
     out << qint32(0) << qint32(0) << quint32(0) << quint32(0);
     for (int y = image.height() - 1; y >= 0; --y) {
@@ -153,14 +154,13 @@ QByteArray icoFile(const QImage &image)
 
 // Through libjpeg rather than Qt, which always subsamples the chroma: on these small
 // glyphs that turns white into cyan. At full quality the field stays exactly the blue.
-QByteArray jpegFile(const QImage &image)
-{
+QByteArray jpegFile(const QImage& image) {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     jpeg_compress_struct jpeg{};
     jpeg_error_mgr errors{};
     jpeg.err = jpeg_std_error(&errors);
     jpeg_create_compress(&jpeg);
-    unsigned char *buffer = nullptr;
+    unsigned char* buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&jpeg, &buffer, &size);
     jpeg.image_width = static_cast<JDIMENSION>(rgb.width());
@@ -180,13 +180,12 @@ QByteArray jpegFile(const QImage &image)
     }
     jpeg_finish_compress(&jpeg);
     jpeg_destroy_compress(&jpeg);
-    QByteArray bytes(reinterpret_cast<const char *>(buffer), static_cast<qsizetype>(size));
+    QByteArray bytes(reinterpret_cast<const char*>(buffer), static_cast<qsizetype>(size));
     std::free(buffer);
     return bytes;
 }
 
-QByteArray pngFile(const QImage &image)
-{
+QByteArray pngFile(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -194,8 +193,7 @@ QByteArray pngFile(const QImage &image)
     return bytes;
 }
 
-bool write(const QDir &dir, const QString &name, const QByteArray &bytes)
-{
+bool write(const QDir& dir, const QString& name, const QByteArray& bytes) {
     QFile file(dir.filePath(name));
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
         std::fprintf(stderr, "draw_assets: cannot write %s\n", qPrintable(file.fileName()));
@@ -206,8 +204,7 @@ bool write(const QDir &dir, const QString &name, const QByteArray &bytes)
 
 }  // namespace
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char* argv[]) {
     // Drawing text needs the font database, not a screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -221,15 +218,19 @@ int main(int argc, char *argv[])
                      qPrintable(iconFontFamily));
         return 1;
     }
-    const QImage icon = iconPicture();
-    const bool written =
-        write(dir, "close_normal.jpg", jpegFile(closePicture(Qt::white, {7, 6, 11, 11}, 3)))
-        && write(dir, "close_active.jpg", jpegFile(closePicture(Qt::black, {8, 7, 9, 9}, 2)))
-        && write(dir, "minimise_normal.jpg", jpegFile(minimisePicture(Qt::white, {7, 11, 12, 2})))
-        && write(dir, "minimise_active.jpg", jpegFile(minimisePicture(Qt::black, {7, 12, 12, 1})))
-        && write(dir, "next_normal.png", pngFile(nextPicture(Qt::white)))
-        && write(dir, "next_active.png", pngFile(nextPicture(Qt::black)))
-        && write(dir, "program_icon.ico", icoFile(icon))
-        && write(dir, "qingchuang.png", pngFile(icon));
+    const QImage icon = iconPicture(64);
+    bool written = write(dir, "close_normal.jpg", jpegFile(closePicture(Qt::white, {7, 6, 11, 11}, 3))) &&
+                   write(dir, "close_active.jpg", jpegFile(closePicture(Qt::black, {8, 7, 9, 9}, 2))) &&
+                   write(dir, "minimise_normal.jpg", jpegFile(minimisePicture(Qt::white, {7, 11, 12, 2}))) &&
+                   write(dir, "minimise_active.jpg", jpegFile(minimisePicture(Qt::black, {7, 12, 12, 1}))) &&
+                   write(dir, "next_normal.png", pngFile(nextPicture(Qt::white))) &&
+                   write(dir, "next_active.png", pngFile(nextPicture(Qt::black))) &&
+                   write(dir, "program_icon.ico", icoFile(icon));
+    // The desktop's icon theme, one picture a size.
+    written = written && dir.mkpath(QStringLiteral("icons"));
+    for (const int side : iconSides) {
+        written =
+            written && write(dir, QStringLiteral("icons/qingchuang-%1.png").arg(side), pngFile(iconPicture(side)));
+    }
     return written ? 0 : 1;
 }

@@ -3,16 +3,17 @@
 namespace qc {
 namespace {
 
-constexpr int leftButtonReleased = 1;
-constexpr int rightButtonReleased = 3;
+// The tray codes by what they mean: platforms raise them on the press or on the release.
+constexpr int iconClicked = 1;
+constexpr int contextMenuRequested = 3;
 
 }  // namespace
 
 void onTrayEvent(Widget& widget, const EventArgs& args) {
-    if (args.trayCode == rightButtonReleased) {
+    if (args.trayCode == contextMenuRequested) {
         widget.runtime.popUpTrayMenu();
     }
-    if (args.trayCode == leftButtonReleased) {
+    if (args.trayCode == iconClicked) {
         widget.runtime.setWindowVisible(true);
     }
 }

@@ -1,13 +1,9 @@
 #include "runtime/qt/edit_boxes.h"
 
 #include "runtime/qt/fonts.h"
+#include "runtime/qt/qt_values.h"
 
 namespace qc {
-namespace {
-
-QColor toQColor(Rgb colour) { return QColor(colour.red, colour.green, colour.blue); }
-
-}  // namespace
 
 void EditBoxUnit::applyColours(QWidget& box, const EditBoxSettings& settings) {
     focused_ = box.palette();

@@ -36,7 +36,7 @@ public:
     LineEditUnit(QWidget* parent, const EditBoxSettings& settings, bool offWindow);
     Text content() const override { return inWidget_ ? mirror_.recall(revision(), text()) : held_; }
     void setContent(const Text& text) override;
-    // Its caret lies off-window and is never seen.
+    // Does nothing: handlers hide only the quotation box's caret.
     void hideCaret() override {}
     QWidget* widget() override { return this; }
 

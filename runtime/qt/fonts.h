@@ -5,9 +5,7 @@
 
 namespace qc {
 
-// Lets the form's face names find an installed look-alike.
-void registerFontSubstitutes();
-
+// A face that is not installed falls back to look-alikes for the font's character set.
 QFont toQFont(const LogicalFont& font);
 
 }  // namespace qc

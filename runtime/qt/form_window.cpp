@@ -5,6 +5,7 @@
 #include <QWindow>
 
 #include "runtime/qt/qt_text.h"
+#include "runtime/qt/qt_values.h"
 
 namespace qc {
 
@@ -19,8 +20,7 @@ FormWindow::FormWindow(const WindowSettings& settings, std::function<void()> clo
     setWindowTitle(toQString(settings.title));
     setFixedSize(settings.width, settings.height);
     QPalette palette = this->palette();
-    const QColor background(settings.background.red, settings.background.green, settings.background.blue);
-    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::Window, toQColor(settings.background));
     setPalette(palette);
     setAutoFillBackground(true);
 }

@@ -2,6 +2,7 @@
 
 #include "runtime/qt/fonts.h"
 #include "runtime/qt/qt_text.h"
+#include "runtime/qt/qt_values.h"
 
 namespace qc {
 
@@ -13,8 +14,7 @@ LabelUnit::LabelUnit(QWidget* parent, UnitName name, const TransparentLabelSetti
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setFont(toQFont(settings.font));
     QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText,
-                     QColor(settings.textColour.red, settings.textColour.green, settings.textColour.blue));
+    palette.setColor(QPalette::WindowText, toQColor(settings.textColour));
     setPalette(palette);
     setMouseTracking(true);
     setText(toQString(settings.caption));

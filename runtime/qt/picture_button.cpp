@@ -4,26 +4,16 @@
 #include <QPainter>
 #include <stdexcept>
 
+#include "runtime/qt/qt_values.h"
+
 namespace qc {
-namespace {
-
-QPixmap decode(std::string_view bytes) {
-    QPixmap picture;
-    if (!bytes.empty()) {
-        picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
-                             static_cast<uint>(bytes.size()));
-    }
-    return picture;
-}
-
-}  // namespace
 
 PictureButton::PictureButton(QWidget* parent, const PictureButtonSettings& settings)
     : QAbstractButton(parent),
-      normal_(decode(settings.normalPicture)),
-      hover_(decode(settings.hoverPicture)),
-      pressed_(decode(settings.pressedPicture)),
-      disabled_(decode(settings.disabledPicture)) {
+      normal_(toQPixmap(settings.normalPicture)),
+      hover_(toQPixmap(settings.hoverPicture)),
+      pressed_(toQPixmap(settings.pressedPicture)),
+      disabled_(toQPixmap(settings.disabledPicture)) {
     if (normal_.isNull()) throw std::runtime_error("a picture button's picture does not decode");
     setAttribute(Qt::WA_Hover);
 }

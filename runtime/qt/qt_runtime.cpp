@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QEventLoop>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
@@ -16,21 +17,15 @@
 #include "runtime/net/online_check.h"
 #include "runtime/net/open_url.h"
 #include "runtime/qt/edit_boxes.h"
-#include "runtime/qt/fonts.h"
 #include "runtime/qt/form_window.h"
 #include "runtime/qt/html_viewer.h"
 #include "runtime/qt/label_unit.h"
 #include "runtime/qt/picture_button.h"
 #include "runtime/qt/qt_text.h"
+#include "runtime/qt/qt_values.h"
 
 namespace qc {
 namespace {
-
-QPixmap pictureOf(std::string_view bytes) {
-    QPixmap picture;
-    picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()));
-    return picture;
-}
 
 int trayCodeOf(QSystemTrayIcon::ActivationReason reason) {
     switch (reason) {
@@ -57,8 +52,7 @@ void chooseDisplayPlatform() {
 
 QtRuntime::QtRuntime(std::string probeUrl, std::string_view programIconIco)
     : probeUrl_(std::move(probeUrl)) {
-    registerFontSubstitutes();
-    QApplication::setWindowIcon(QIcon(pictureOf(programIconIco)));
+    QApplication::setWindowIcon(QIcon(toQPixmap(programIconIco)));
     QObject::connect(&tray_, &QSystemTrayIcon::activated, this, [this](auto reason) {
         if (const int code = trayCodeOf(reason); code != 0) {
             dispatch({EventSource::Kind::Window, {}}, Event::Tray, {.trayCode = code});
@@ -73,7 +67,7 @@ bool QtRuntime::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton &&
         watched->inherits("QSystemTrayIconSys")) {
-        dispatch({EventSource::Kind::Window, {}}, Event::Tray, {.trayCode = 3});
+        dispatch({EventSource::Kind::Window, {}}, Event::Tray, {.trayCode = trayCodeOf(QSystemTrayIcon::Context)});
         return true;
     }
     return QObject::eventFilter(watched, event);
@@ -111,6 +105,8 @@ void QtRuntime::build(const Form& form) {
         QObject::connect(esc, &QShortcut::activated, this, [this] { destroyWindow(); });
     }
     menu_.setTitle(toQString(form.menu.caption));
+    // A hidden menu is only popped up from the tray; a visible one is the window's menu bar.
+    if (form.menu.visible) (new QMenuBar(window_.get()))->addMenu(&menu_);
     for (const Text& caption : form.menu.items) {
         QAction* item = menu_.addAction(toQString(caption));
         QObject::connect(item, &QAction::triggered, this, [this, caption] {
@@ -124,14 +120,18 @@ void QtRuntime::buildUnit(const UnitDefinition& definition) {
         dispatch({EventSource::Kind::Unit, std::string(unit)}, event, args);
     };
     QWidget* widget = nullptr;
+    QWidget* pointerArea = nullptr;  // where the unit's pointer shows, if not on the widget itself
     if (const auto* box = std::get_if<EditBoxSettings>(&definition.settings)) {
-        EditBoxUnit* unit = box->multiLine ? static_cast<EditBoxUnit*>(new TextBoxUnit(window_.get(), definition.name, *box, sink))
-                                           : new LineEditUnit(window_.get(), *box, definition.rect.left >= form_->window.width);
+        EditBoxUnit* unit = nullptr;
+        if (box->multiLine) {
+            auto* text = new TextBoxUnit(window_.get(), definition.name, *box, sink);
+            pointerArea = text->viewport();  // it sets a pointer of its own over the text
+            unit = text;
+        } else {
+            unit = new LineEditUnit(window_.get(), *box, definition.rect.left >= form_->window.width);
+        }
         editBoxes_.emplace(definition.name, unit);
         widget = unit->widget();
-        if (auto* text = dynamic_cast<TextBoxUnit*>(unit)) {
-            if (definition.pointer == Pointer::Hand) text->viewport()->setCursor(Qt::PointingHandCursor);
-        }
     } else if (const auto* label = std::get_if<TransparentLabelSettings>(&definition.settings)) {
         auto* unit = new LabelUnit(window_.get(), definition.name, *label, sink);
         labels_.emplace(definition.name, unit);
@@ -157,7 +157,7 @@ void QtRuntime::buildUnit(const UnitDefinition& definition) {
     widget->setObjectName(QString::fromUtf8(definition.name.data(), static_cast<qsizetype>(definition.name.size())));
     widget->setGeometry(definition.rect.left, definition.rect.top, definition.rect.width, definition.rect.height);
     widget->setFocusPolicy(definition.tabStop ? Qt::StrongFocus : Qt::NoFocus);
-    if (definition.pointer == Pointer::Hand) widget->setCursor(Qt::PointingHandCursor);
+    if (definition.pointer == Pointer::Hand) (pointerArea ? pointerArea : widget)->setCursor(Qt::PointingHandCursor);
     widget->lower();  // each later unit lies below the ones before it
     widgets_.emplace(definition.name, widget);
 }
@@ -288,7 +288,7 @@ void QtRuntime::messageBox(const Text& text, const Text& caption) {
 
 void QtRuntime::setTrayIcon(const ByteSet& icoFile, const Text& tooltip) {
     if (!usable()) return;
-    tray_.setIcon(QIcon(pictureOf(icoFile.bytes)));
+    tray_.setIcon(QIcon(toQPixmap(icoFile.bytes)));
     tray_.setToolTip(toQString(tooltip));
     tray_.show();
 }

@@ -15,9 +15,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         settings = qc::loadSettings();
     } catch (const qc::SettingsError& error) {
         std::fprintf(stderr, "qingchuang: %s\n", error.what());
-        // There is no console to read it on when started from the desktop.
-        const std::wstring message = qc::win32::wideFromUtf8(std::string("qingchuang: ") + error.what());
-        MessageBoxW(nullptr, message.c_str(), qc::win32::wideFromUtf8("晴窗拾句").c_str(), MB_OK);
+        // Started from the desktop there is no console to read it on.
+        if (!AttachConsole(ATTACH_PARENT_PROCESS)) {
+            const std::wstring message = qc::win32::wideFromUtf8(std::string("qingchuang: ") + error.what());
+            MessageBoxW(nullptr, message.c_str(), qc::win32::wideFromUtf8("晴窗拾句").c_str(), MB_OK);
+        }
         return 2;
     }
     qc::win32::Win32Runtime runtime(settings.probeUrl);

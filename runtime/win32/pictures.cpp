@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+// The factory without COM: starting COM would cost a tenth of a second before
+// the window could show. It creates WIC's own decoders directly.
+extern "C" HRESULT WINAPI WICCreateImagingFactory_Proxy(UINT sdkVersion, IWICImagingFactory** factory);
+
 namespace qc::win32 {
 namespace {
 
@@ -26,10 +30,7 @@ private:
 
 std::optional<std::vector<std::uint32_t>> decodeToBgra(std::string_view encoded, UINT& width, UINT& height) {
     ComPtr<IWICImagingFactory> factory;
-    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                reinterpret_cast<void**>(factory.out())))) {
-        return std::nullopt;
-    }
+    if (FAILED(WICCreateImagingFactory_Proxy(WINCODEC_SDK_VERSION, factory.out()))) return std::nullopt;
     ComPtr<IWICStream> stream;
     ComPtr<IWICBitmapDecoder> decoder;
     ComPtr<IWICBitmapFrameDecode> frame;
@@ -54,12 +55,6 @@ std::optional<std::vector<std::uint32_t>> decodeToBgra(std::string_view encoded,
 }
 
 }  // namespace
-
-ComScope::ComScope() : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-
-ComScope::~ComScope() {
-    if (initialised_) CoUninitialize();
-}
 
 Picture::Picture(int width, int height, std::vector<std::uint32_t> bgra)
     : width_(width), height_(height), bgra_(std::move(bgra)) {

@@ -13,18 +13,6 @@
 
 namespace qc::win32 {
 
-// WIC needs COM on the thread that decodes.
-class ComScope {
-public:
-    ComScope();
-    ~ComScope();
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-
-private:
-    bool initialised_;
-};
-
 // A decoded picture, as a bitmap GDI can draw and as pixels to look at.
 class Picture {
 public:
@@ -47,7 +35,7 @@ private:
     HBITMAP bitmap_;
 };
 
-// Nothing for bytes WIC cannot decode (the empty view included).
+// Nothing for bytes WIC cannot decode (the empty view included). Needs no COM.
 std::optional<Picture> decodePicture(std::string_view encoded);
 
 // The first image of an ICO file at the given size; null for a malformed file.

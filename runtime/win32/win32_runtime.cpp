@@ -15,6 +15,7 @@
 #include "runtime/win32/net/online_check.h"
 #include "runtime/win32/net/winhttp_read.h"
 #include "runtime/win32/picture_button.h"
+#include "runtime/win32/pictures.h"
 #include "runtime/win32/wide_text.h"
 
 namespace qc::win32 {
@@ -249,12 +250,8 @@ void Win32Runtime::escapePressed() {
 }
 
 void Win32Runtime::closeAsked() {
-    // During a wait the program ends at once; otherwise as a handler would.
-    if (waiting_) {
-        destroyNow();
-    } else {
-        destroyWindow();
-    }
+    // Queued as a handler's would be; during a wait the wait runs it at once.
+    destroyWindow();
 }
 
 void Win32Runtime::dispatch(const EventSource& source, Event event, const EventArgs& args) {
@@ -264,7 +261,7 @@ void Win32Runtime::dispatch(const EventSource& source, Event event, const EventA
         // Input other than a close is dropped while a read is waited for; the
         // tray menu still opens, so that its exit can be chosen.
         if (endsTheProgram(source, event)) {
-            destroyNow();
+            destroyWindow();
         } else if (event == Event::Tray && args.trayCode == 3) {
             popUpTrayMenu();
         }
@@ -469,6 +466,9 @@ bool Win32Runtime::isOnline() {
     return done && *online;
 }
 
-void Win32Runtime::openUrl(const Text& url) { qc::openUrl(url); }
+void Win32Runtime::openUrl(const Text& url) {
+    if (!com_) com_.emplace();
+    qc::openUrl(url);
+}
 
 }  // namespace qc::win32

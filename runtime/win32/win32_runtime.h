@@ -6,13 +6,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "runtime/form_types.h"
 #include "runtime/random.h"
 #include "runtime/runtime.h"
-#include "runtime/win32/pictures.h"
+#include "runtime/win32/com_scope.h"
 #include "runtime/win32/tray_icon.h"
 #include "runtime/win32/unit_window.h"
 
@@ -88,7 +89,9 @@ private:
     Unit& find(UnitName name) const;
 
     std::string probeUrl_;
-    ComScope com_;
+    // Only the shell needs COM, and starting it costs more than showing the
+    // window: it starts at the first link opened.
+    std::optional<ComScope> com_;
     const Form* form_ = nullptr;
     HWND window_ = nullptr;
     HBRUSH background_ = nullptr;

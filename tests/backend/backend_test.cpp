@@ -82,6 +82,14 @@ TEST(Events, TrayCodesFollowTheActivationReason) {
     EXPECT_EQ(codes, (std::vector<int>{1, 2, 3}));
 }
 
+TEST(Units, HideCaretTakesTheCaretOffTheQuotation) {
+    BuiltForm built;
+    auto& quotation = dynamic_cast<QPlainTextEdit&>(built.unit(unit::编辑框1));
+    ASSERT_GT(quotation.cursorWidth(), 0) << "a caret to hide";
+    built.runtime.hideCaret(unit::编辑框1);
+    EXPECT_EQ(quotation.cursorWidth(), 0);
+}
+
 TEST(Window, DestructionIsQueuedAndEndsEverything) {
     BuiltForm built;
     built.runtime.setTrayIcon(ByteSet{std::string(assets::programIcon())}, "晴窗拾句"_gbk);
@@ -132,22 +140,37 @@ TEST(Window, AHiddenWindowIsMovedAllTheSame) {
     EXPECT_EQ(built.runtime.windowRect().left, -357) << "shown again at the same place";
 }
 
-TEST(Window, ACreatedEventThatEndsTheProgramNeverShowsTheWindow) {
-    QtRuntime runtime(testServer, assets::programIcon());
-    Widget widget{runtime, testServer};
-    Form form = makeForm(widget);
-    bool shown = false;
-    for (Binding& binding : form.bindings) {
-        if (binding.event == Event::Created) {
-            binding.handler = [&](const EventArgs&) {
-                runtime.destroyWindow();
-                QTimer::singleShot(0, [&] { shown = runtime.window()->isVisible(); });
-            };
-        }
+// Notes every show of the object it watches.
+struct ShowWatcher : QObject {
+    int shows = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) ++shows;
+        return false;
     }
-    EXPECT_EQ(runtime.run(form), 0);
-    EXPECT_FALSE(shown);
-    EXPECT_FALSE(runtime.window()->isVisible());
+};
+
+TEST(Window, ACreatedEventThatEndsTheProgramNeverShowsTheWindow) {
+    for (const bool destroys : {false, true}) {
+        QtRuntime runtime(testServer, assets::programIcon());
+        Widget widget{runtime, testServer};
+        Form form = makeForm(widget);
+        ShowWatcher watcher;
+        for (Binding& binding : form.bindings) {
+            if (binding.event == Event::Created) {
+                binding.handler = [&](const EventArgs&) {
+                    runtime.window()->installEventFilter(&watcher);
+                    if (destroys) {
+                        runtime.destroyWindow();
+                    } else {
+                        QTimer::singleShot(0, [&] { runtime.destroyWindow(); });
+                    }
+                };
+            }
+        }
+        EXPECT_EQ(runtime.run(form), 0);
+        // Without the destruction the window is shown once, so the watcher would have seen a show.
+        EXPECT_EQ(watcher.shows, destroys ? 0 : 1) << (destroys ? "destroyed while created" : "left alone");
+    }
 }
 
 TEST(Window, PressOnBareSurfaceMovesTheWindowButNotOnUnits) {

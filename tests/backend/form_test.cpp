@@ -1,5 +1,7 @@
 // The window as the form builds it: units, order, settings, start contents.
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -24,7 +26,6 @@ TEST(FormWindow, OpensBorderlessCentredAndSkyBlue) {
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8("晴窗拾句"));
     EXPECT_EQ(window.palette().color(QPalette::Window), QColor(0x39, 0xA4, 0xDC));
     EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "the size is fixed";
-    EXPECT_EQ(window.findChild<QMenuBar*>(), nullptr) << "the tray menu is never a menu bar";
     EXPECT_FALSE(window.isVisible()) << "shown only after the created event";
 }
 
@@ -43,10 +44,21 @@ TEST(FormWindow, BuildsEveryUnitAtItsPlaceInFormOrder) {
         const QRect geometry = built.unit(definition.name).geometry();
         EXPECT_EQ(geometry, QRect(definition.rect.left, definition.rect.top, definition.rect.width, definition.rect.height))
             << definition.name;
-        const bool offWindow = definition.rect.left >= 360;
-        EXPECT_EQ(offWindow, definition.tabStop && definition.name != unit::编辑框1) << definition.name;
     }
     EXPECT_EQ(topToBottom, formOrder) << "the first unit lies uppermost";
+}
+
+TEST(FormWindow, TheValueHoldersAndTheQuotationAreTabStops) {
+    BuiltForm built;
+    const std::pair<UnitName, bool> tabStops[] = {
+        {unit::超文本浏览框1, true}, {unit::广告字数, true}, {unit::广告名称, true},   {unit::广告网址, true},
+        {unit::广告标签, false},     {unit::语录编号, true}, {unit::透明标签1, false}, {unit::关闭, false},
+        {unit::最小化, false},       {unit::编辑框4, true},  {unit::编辑框3, true},    {unit::总地址, true},
+        {unit::编辑框2, true},       {unit::随机数, true},   {unit::图形按钮1, false}, {unit::编辑框1, true},
+    };
+    for (const auto& [name, tabStop] : tabStops) {
+        EXPECT_EQ(built.unit(name).focusPolicy(), tabStop ? Qt::StrongFocus : Qt::NoFocus) << name;
+    }
 }
 
 TEST(FormWindow, EditBoxesHoldTheirStartContents) {
@@ -92,6 +104,29 @@ TEST(FormWindow, LabelsShowCaptionsAsPlainText) {
     EXPECT_EQ(advert.geometry(), QRect(176, 3, 95, 24)) << "left, top and height stay";
 }
 
+TEST(FormWindow, TextsAreDrawnInAFaceForSimplifiedChinese) {
+    // The faces named are Windows ones: the character set picks an installed look-alike, whatever the face.
+    const auto renameFaces = [](std::string_view face) {
+        return [face](Form& form) {
+            for (UnitDefinition& definition : form.units) {
+                if (auto* box = std::get_if<EditBoxSettings>(&definition.settings); box && box->font) {
+                    box->font->face = face;
+                } else if (auto* label = std::get_if<TransparentLabelSettings>(&definition.settings)) {
+                    label->font.face = face;
+                }
+            }
+        };
+    };
+    for (const std::string_view face : {"微软雅黑", "华文细黑"}) {
+        BuiltForm built(renameFaces(face));
+        for (UnitName name : {unit::编辑框1, unit::透明标签1, unit::广告标签}) {
+            const QString family = QFontInfo(built.unit(name).font()).family();
+            EXPECT_TRUE(QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese))
+                << name << " in the face " << face << " is drawn in " << family.toStdString();
+        }
+    }
+}
+
 TEST(FormWindow, TrayMenuHoldsFiveItemsInOrder) {
     BuiltForm built;
     QStringList captions;
@@ -100,6 +135,18 @@ TEST(FormWindow, TrayMenuHoldsFiveItemsInOrder) {
         captions << item->text();
     }
     EXPECT_EQ(captions, QStringList({"显示语录", "隐藏语录", "晴窗拾句官网", "当前版本v1.0", "退出"}));
+}
+
+TEST(FormWindow, OnlyAVisibleMenuIsAMenuBar) {
+    for (const bool visible : {false, true}) {
+        BuiltForm built([visible](Form& form) { form.menu.visible = visible; });
+        const auto* bar = built.runtime.window()->findChild<QMenuBar*>();
+        EXPECT_EQ(bar != nullptr, visible) << "the form's hidden tray menu is never a menu bar";
+        if (bar) {
+            ASSERT_EQ(bar->actions().size(), 1);
+            EXPECT_EQ(bar->actions().front()->text(), QString::fromUtf8("托盘菜单"));
+        }
+    }
 }
 
 TEST(FormWindow, OnlyTheFirstTimerTicks) {
@@ -135,16 +182,36 @@ TEST(FormWindow, OffWindowEditBoxKeepsLongAndOddTextsWhole) {
 }
 
 TEST(FormWindow, TypingIntoAnOffWindowBoxChangesItsContent) {
+    struct Case {
+        const char* what;
+        Text start;
+        bool typeAtEnd;
+        Text typed;
+    };
+    const Text longList(100'000, '7');  // far past QLineEdit's default limit of 32767
+    const Case cases[] = {
+        {"the caret starts at position 0", "44", false, "144"},
+        {"a long list takes one more", longList, true, longList + "1"},
+    };
     BuiltForm built;
-    const std::uint64_t before = built.runtime.contentRevision(unit::编辑框2);
     built.runtime.window()->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(built.runtime.window()));
-    built.runtime.giveFocus(unit::编辑框2);
-    QTest::keyClicks(&built.unit(unit::编辑框2), "1");
-    EXPECT_EQ(built.runtime.content(unit::编辑框2), "144") << "the caret starts at position 0";
-    EXPECT_NE(built.runtime.contentRevision(unit::编辑框2), before);
-    built.runtime.giveFocus(unit::编辑框1);
-    EXPECT_EQ(built.runtime.content(unit::编辑框2), "144") << "and keeps it when the focus moves on";
+    QWidget& box = built.unit(unit::编辑框2);
+    const auto tail = [](const Text& text) { return text.substr(text.size() - std::min<std::size_t>(text.size(), 6)); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        built.runtime.giveFocus(unit::编辑框1);
+        built.runtime.setContent(unit::编辑框2, c.start);  // held outside the widget until it has the focus
+        const std::uint64_t before = built.runtime.contentRevision(unit::编辑框2);
+        built.runtime.giveFocus(unit::编辑框2);
+        if (c.typeAtEnd) QTest::keyClick(&box, Qt::Key_End);
+        QTest::keyClicks(&box, "1");
+        const Text typed = built.runtime.content(unit::编辑框2);
+        EXPECT_TRUE(typed == c.typed) << typed.size() << " bytes ending \"" << tail(typed) << '"';
+        EXPECT_NE(built.runtime.contentRevision(unit::编辑框2), before);
+        built.runtime.giveFocus(unit::编辑框1);
+        EXPECT_TRUE(built.runtime.content(unit::编辑框2) == c.typed) << "and keeps it when the focus moves on";
+    }
 }
 
 }  // namespace

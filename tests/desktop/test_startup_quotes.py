@@ -59,7 +59,8 @@ class StartupAndQuotes(DesktopCase):
         self.assertEqual(probe.header_map().get("user-agent"), "test")
         self.assertEqual(probe.header_map().get("cache-control"), "no-cache")
 
-        time.sleep(0.5)  # a box after the probe would be up by now
+        # The window is shown only after the start-up handler has returned: a box of its online check
+        # would be up already, and would have kept the window from showing.
         self.assertEqual(self.desktop.program_windows(OFFLINE_CAPTION), [], "the offline box came up online")
         self.assertEqual([w.id for w in self.desktop.program_windows(TITLE)], [program.window_id])
         text_box = self.desktop.grab(program.screen_rect(QUOTE_TEXT))
@@ -69,6 +70,7 @@ class StartupAndQuotes(DesktopCase):
     def test_click_shows_a_drawn_quotation_and_double_click_copies_exactly_it(self):
         program = self.launch_shown(quote_site(",".join(QUOTES), QUOTES))
         text_centre = program.at(*center(QUOTE_TEXT))
+        bar_centre = program.at(*center(NEXT_BAR))
 
         with self.desktop.clipboard_holding("旧的剪贴板内容"):
             self.desktop.click(*text_centre, repeat=2)
@@ -77,7 +79,7 @@ class StartupAndQuotes(DesktopCase):
             self.assert_box_says(box, len("复制语录为空"), "复制语录为空")
             program.accept_box(box)
 
-        self.desktop.click(*program.at(*center(NEXT_BAR)))
+        self.desktop.click(*bar_centre)
         fetch = wait_until(lambda: next((r for r in self.requests.of("quotes")
                                          if r.path.startswith("/yulu/c/")), None), "the quotation request")
         number = re.fullmatch(r"/yulu/c/(.*)\.txt", fetch.path).group(1)
@@ -93,7 +95,10 @@ class StartupAndQuotes(DesktopCase):
         self.assertEqual(self.desktop.clipboard(), QUOTES[number])
         self.assert_box_says(box, len("复制成功"), "复制成功")
         program.accept_box(box)
-        time.sleep(0.3)
+        # A click after the copy still loads a quotation: the program went on.
+        self.desktop.click(*bar_centre)
+        wait_until(lambda: len([r for r in self.requests.of("quotes") if r.path.startswith("/yulu/c/")]) == 2
+                   or program.process.poll() is not None, "the next quotation request")
         self.assertIsNone(program.process.poll(), "the program ended after the copy")
 
     def test_offline_start_says_so_and_ends_without_showing_the_window(self):

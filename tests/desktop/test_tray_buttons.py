@@ -124,6 +124,7 @@ class TrayAndButtons(DesktopCase):
 
                 # No stroke of a glyph is wider than one 12-pixel character; an underline
                 # runs under the whole caption.
+                wait_until(widest_white_line, "the caption to be drawn")
                 self.assertLess(widest_white_line(), 20, "underlined before the pointer came")
                 for step in range(4):
                     self.desktop.move_mouse(label[0] + 10 + 15 * step, label[1] + 12)
@@ -133,13 +134,13 @@ class TrayAndButtons(DesktopCase):
 
                 place = program.position()
                 self.desktop.drag((label[0] + 30, label[1] + 12), (40, 20))
-                self.assertEqual(program.position(), place, "a press on the label moved the window")
                 if not opened:
                     # The site from the menu is opened after the press, so the press had its turn.
                     self.choose(3)
                     opened = [self.quote_server.url]
                 wait_until(self.desktop.opened_urls, "the link to be opened")
                 self.assertEqual(self.desktop.opened_urls(), opened)
+                self.assertEqual(program.position(), place, "a press on the label moved the window")
                 program.stop()
 
 

@@ -1,6 +1,5 @@
 """The window as the user first sees it: place, frame, colours, button glyphs, Esc."""
 
-import time
 import unittest
 
 from harness import (BARE_SURFACE, CLOSE_BUTTON, MINIMISE_BUTTON, NEXT_BAR, QUOTE_TEXT, SKY_BLUE, WINDOW_SIZE,
@@ -57,7 +56,11 @@ class Window(DesktopCase):
         self.desktop.move_mouse(*program.at(*center(QUOTE_TEXT)))
         self.wait_for_glyph(program, NEXT_BAR, is_whitish, is_blackish, "the glyph dragged off with the button held")
         self.desktop.release()
-        time.sleep(0.5)  # time enough for a click's request to arrive
+        # The program handles Esc after the release, so a click raised by the release has loaded its quotation
+        # by the time the program has ended.
+        self.desktop.focus(program.window_id)
+        self.desktop.key("Escape")
+        self.assertEqual(program.wait_for_exit(), 0)
         fetched = [request.path for request in self.requests.of("quotes") if "/yulu/c/" in request.path]
         self.assertEqual(fetched, [], "a release outside the bar loaded a quotation")
 

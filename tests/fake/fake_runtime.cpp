@@ -59,11 +59,17 @@ const FakeRuntime::Unit& FakeRuntime::unit(UnitName name) const {
     return it->second;
 }
 
-FakeRuntime::Unit& FakeRuntime::unit(UnitName name) {
-    // Tests write units through this: count it as a change of content.
-    Unit& found = const_cast<Unit&>(std::as_const(*this).unit(name));
-    ++found.revision;
-    return found;
+FakeRuntime::Unit& FakeRuntime::changeableUnit(UnitName name) {
+    return const_cast<Unit&>(std::as_const(*this).unit(name));
+}
+
+void FakeRuntime::setUnitContent(UnitName editBox, Text content) {
+    Unit& box = changeableUnit(editBox);
+    if (box.kind != Kind::EditBox) {
+        throw RuntimeMisuse("setUnitContent on " + std::string(editBox) + ", which is no edit box");
+    }
+    box.content = std::move(content);
+    ++box.revision;
 }
 
 void FakeRuntime::runMessageLoopOnce() {
@@ -104,7 +110,7 @@ void FakeRuntime::requireWindow(const char* call) const {
 
 FakeRuntime::Unit& FakeRuntime::unitOfKind(UnitName name, Kind kind, const char* call) {
     requireWindow(call);
-    Unit& found = const_cast<Unit&>(std::as_const(*this).unit(name));
+    Unit& found = changeableUnit(name);
     if (found.kind != kind) {
         throw RuntimeMisuse(std::string(call) + " on " + std::string(name) + ", a unit of another kind");
     }
@@ -141,7 +147,9 @@ void FakeRuntime::destroyWindow() {
 bool FakeRuntime::windowExists() { return !destroyed_; }
 
 Text FakeRuntime::content(UnitName editBox) {
-    return unitOfKind(editBox, Kind::EditBox, "content").content;
+    Unit& box = unitOfKind(editBox, Kind::EditBox, "content");
+    ++box.contentReads;
+    return box.content;
 }
 
 void FakeRuntime::setContent(UnitName editBox, const Text& text) {
@@ -167,7 +175,7 @@ void FakeRuntime::setLabelWidth(UnitName label, int width) {
 
 void FakeRuntime::setFontUnderline(UnitName name, bool underline) {
     requireWindow("setFontUnderline");
-    unit(name).underline = underline;
+    changeableUnit(name).underline = underline;
     record(std::string(underline ? "underline " : "no underline ") + std::string(name));
 }
 

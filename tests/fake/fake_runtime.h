@@ -32,6 +32,7 @@ public:
         Kind kind = Kind::EditBox;
         Text content;
         std::uint64_t revision = 0;
+        int contentReads = 0;
         Text caption;
         int width = 0;
         bool underline = false;
@@ -44,7 +45,8 @@ public:
     void build(const Form& form);
 
     const Unit& unit(UnitName name) const;
-    Unit& unit(UnitName name);
+    // Changes an edit box's content as typing or another program would: a new revision, nothing logged.
+    void setUnitContent(UnitName editBox, Text content);
 
     // Runs the posted events, then carries out a queued destruction.
     void runMessageLoopOnce();
@@ -106,6 +108,7 @@ public:
 private:
     void record(std::string entry);
     void requireWindow(const char* call) const;
+    Unit& changeableUnit(UnitName name);
     Unit& unitOfKind(UnitName name, Kind kind, const char* call);
     void dispatchPosted();
 

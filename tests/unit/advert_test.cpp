@@ -25,7 +25,7 @@ TEST_F(AdvertTest, APressOpensTheLinkExactlyAsStored) {
     for (const Text& link : {" http://ad.test/?q=语录 "_gbk, Text()}) {
         SCOPED_TRACE("广告网址 holds \"" + fromGbk(link) + "\"");
         runtime.log.clear();
-        runtime.unit(unit::广告网址).content = link;
+        runtime.setUnitContent(unit::广告网址, link);
         pressLabel();
         EXPECT_EQ(runtime.log, Log{"open " + fromGbk(link)});
         EXPECT_EQ(widget.drag.dragging, 0);

@@ -17,66 +17,54 @@ namespace {
 
 const QColor windowBlue(0x39, 0xA4, 0xDC);
 
-QImage decode(std::string_view bytes, const char *format)
-{
+QImage decode(std::string_view bytes, const char* format) {
     QImage image;
-    image.loadFromData(reinterpret_cast<const uchar *>(bytes.data()), static_cast<int>(bytes.size()),
-                       format);
+    image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), format);
     return image;
 }
 
-bool near(QRgb actual, const QColor &expected, int tolerance)
-{
-    return std::abs(qRed(actual) - expected.red()) <= tolerance
-           && std::abs(qGreen(actual) - expected.green()) <= tolerance
-           && std::abs(qBlue(actual) - expected.blue()) <= tolerance;
+bool near(QRgb actual, const QColor& expected, int tolerance) {
+    return std::abs(qRed(actual) - expected.red()) <= tolerance &&
+           std::abs(qGreen(actual) - expected.green()) <= tolerance &&
+           std::abs(qBlue(actual) - expected.blue()) <= tolerance;
 }
 
-std::string describe(QRgb pixel)
-{
-    return QColor(pixel).name().toStdString();
-}
+std::string describe(QRgb pixel) { return QColor(pixel).name().toStdString(); }
 
-std::uint32_t littleEndian(std::string_view bytes, std::size_t offset, std::size_t width)
-{
+std::uint32_t littleEndian(std::string_view bytes, std::size_t offset, std::size_t width) {
     std::uint32_t value = 0;
-    for (std::size_t i = width; i-- > 0;)
-        value = value << 8 | static_cast<unsigned char>(bytes[offset + i]);
+    for (std::size_t i = width; i-- > 0;) value = value << 8 | static_cast<unsigned char>(bytes[offset + i]);
     return value;
 }
 
 struct Picture {
-    const char *name;
+    const char* name;
     std::string_view (*bytes)();
-    const char *format;
+    const char* format;
     QSize size;
     QColor glyph;
     std::vector<QPoint> onGlyph;
     std::vector<QPoint> offGlyph;  // where a misplaced, oversized or flipped glyph would show
 };
 
-void PrintTo(const Picture &picture, std::ostream *out)
-{
-    *out << picture.name;
-}
+void PrintTo(const Picture& picture, std::ostream* out) { *out << picture.name; }
 
 class ButtonPicture : public testing::TestWithParam<Picture> {};
 
-TEST_P(ButtonPicture, ShowsItsGlyphOnTheWindowBlue)
-{
-    const Picture &picture = GetParam();
+TEST_P(ButtonPicture, ShowsItsGlyphOnTheWindowBlue) {
+    const Picture& picture = GetParam();
     const QImage image = decode(picture.bytes(), picture.format);
     ASSERT_FALSE(image.isNull()) << picture.name << " does not decode as " << picture.format;
     EXPECT_EQ(image.size(), picture.size);
 
     // Pixels fully inside a stroke or well clear of it: only the JPEG coding error remains.
     constexpr int tolerance = 24;
-    for (const QPoint &point : picture.onGlyph) {
+    for (const QPoint& point : picture.onGlyph) {
         const QRgb pixel = image.pixel(point);
         EXPECT_TRUE(near(pixel, picture.glyph, tolerance))
             << "glyph pixel (" << point.x() << ", " << point.y() << ") is " << describe(pixel);
     }
-    for (const QPoint &point : picture.offGlyph) {
+    for (const QPoint& point : picture.offGlyph) {
         const QRgb pixel = image.pixel(point);
         EXPECT_TRUE(near(pixel, windowBlue, tolerance))
             << "field pixel (" << point.x() << ", " << point.y() << ") is " << describe(pixel);
@@ -84,32 +72,34 @@ TEST_P(ButtonPicture, ShowsItsGlyphOnTheWindowBlue)
 }
 
 // Inside the "∨", above and below it, beside it and at the ends of the bar.
-const std::vector<QPoint> nextOffGlyph{{5, 5},    {180, 2},   {180, 8},  {180, 19},
-                                       {165, 10}, {195, 10}, {355, 15}};
+const std::vector<QPoint> nextOffGlyph{{5, 5}, {180, 2}, {180, 8}, {180, 19}, {165, 10}, {195, 10}, {355, 15}};
 
-INSTANTIATE_TEST_SUITE_P(
-    Buttons, ButtonPicture,
-    testing::Values(
-        Picture{"closeNormal", qc::assets::closeNormal, "JPEG", {25, 25}, Qt::white,
-                {{12, 11}, {9, 8}, {15, 14}, {15, 8}, {9, 14}, {8, 7}, {16, 15}},
-                {{2, 2}, {12, 6}, {12, 16}, {6, 11}, {18, 11}, {22, 22}}},
-        Picture{"closeActive", qc::assets::closeActive, "JPEG", {25, 25}, Qt::black,
-                {{12, 11}, {10, 9}, {14, 13}, {14, 9}, {10, 13}},
-                {{2, 2}, {12, 7}, {12, 15}, {7, 11}, {17, 11}, {7, 6}, {17, 16}}},
-        Picture{"minimiseNormal", qc::assets::minimiseNormal, "JPEG", {25, 25}, Qt::white,
-                {{7, 11}, {7, 12}, {12, 11}, {12, 12}, {18, 11}, {18, 12}},
-                {{6, 11}, {19, 12}, {12, 10}, {12, 13}, {12, 2}}},
-        Picture{"minimiseActive", qc::assets::minimiseActive, "JPEG", {25, 25}, Qt::black,
-                {{7, 12}, {12, 12}, {18, 12}},
-                {{6, 12}, {19, 12}, {12, 11}, {12, 13}, {12, 2}}},
-        Picture{"nextNormal", qc::assets::nextNormal, "PNG", {360, 20}, Qt::white,
-                {{180, 16}, {172, 6}, {188, 6}, {176, 11}, {184, 11}}, nextOffGlyph},
-        Picture{"nextActive", qc::assets::nextActive, "PNG", {360, 20}, Qt::black,
-                {{180, 16}, {172, 6}, {188, 6}, {176, 11}, {184, 11}}, nextOffGlyph}),
-    [](const testing::TestParamInfo<Picture> &info) { return std::string(info.param.name); });
+// One picture a row, its points beside it.
+// clang-format off
+const Picture buttonPictures[] = {
+    {"closeNormal", qc::assets::closeNormal, "JPEG", {25, 25}, Qt::white,
+     {{12, 11}, {9, 8}, {15, 14}, {15, 8}, {9, 14}, {8, 7}, {16, 15}},
+     {{2, 2}, {12, 6}, {12, 16}, {6, 11}, {18, 11}, {22, 22}}},
+    {"closeActive", qc::assets::closeActive, "JPEG", {25, 25}, Qt::black,
+     {{12, 11}, {10, 9}, {14, 13}, {14, 9}, {10, 13}},
+     {{2, 2}, {12, 7}, {12, 15}, {7, 11}, {17, 11}, {7, 6}, {17, 16}}},
+    {"minimiseNormal", qc::assets::minimiseNormal, "JPEG", {25, 25}, Qt::white,
+     {{7, 11}, {7, 12}, {12, 11}, {12, 12}, {18, 11}, {18, 12}},
+     {{6, 11}, {19, 12}, {12, 10}, {12, 13}, {12, 2}}},
+    {"minimiseActive", qc::assets::minimiseActive, "JPEG", {25, 25}, Qt::black,
+     {{7, 12}, {12, 12}, {18, 12}},
+     {{6, 12}, {19, 12}, {12, 11}, {12, 13}, {12, 2}}},
+    {"nextNormal", qc::assets::nextNormal, "PNG", {360, 20}, Qt::white,
+     {{180, 16}, {172, 6}, {188, 6}, {176, 11}, {184, 11}}, nextOffGlyph},
+    {"nextActive", qc::assets::nextActive, "PNG", {360, 20}, Qt::black,
+     {{180, 16}, {172, 6}, {188, 6}, {176, 11}, {184, 11}}, nextOffGlyph},
+};
+// clang-format on
 
-TEST(NextBarPicture, IsEightBitRgbaAndFullyOpaque)
-{
+INSTANTIATE_TEST_SUITE_P(Buttons, ButtonPicture, testing::ValuesIn(buttonPictures),
+                         [](const testing::TestParamInfo<Picture>& info) { return std::string(info.param.name); });
+
+TEST(NextBarPicture, IsEightBitRgbaAndFullyOpaque) {
     for (const auto bytes : {qc::assets::nextNormal(), qc::assets::nextActive()}) {
         // IHDR follows the 8-byte signature and its own 8-byte chunk head.
         ASSERT_GT(bytes.size(), 26u);
@@ -120,19 +110,17 @@ TEST(NextBarPicture, IsEightBitRgbaAndFullyOpaque)
         ASSERT_TRUE(image.hasAlphaChannel());
         int translucent = 0;
         for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                translucent += qAlpha(image.pixel(x, y)) != 255;
+            for (int x = 0; x < image.width(); ++x) translucent += qAlpha(image.pixel(x, y)) != 255;
         EXPECT_EQ(translucent, 0) << "pixels that would let the black button face show through";
     }
 }
 
-TEST(ProgramIcon, IsOneOpaque24BitImageOf64Pixels)
-{
+TEST(ProgramIcon, IsOneOpaque24BitImageOf64Pixels) {
     const std::string_view ico = qc::assets::programIcon();
     ASSERT_EQ(ico.size(), 12862u);
 
     struct Field {
-        const char *what;
+        const char* what;
         std::size_t offset, width;
         std::uint32_t value;
     };
@@ -153,7 +141,7 @@ TEST(ProgramIcon, IsOneOpaque24BitImageOf64Pixels)
         {"bitmap bits per pixel", 36, 2, 24},
         {"bitmap compression: none", 38, 4, 0},
     };
-    for (const Field &field : fields)
+    for (const Field& field : fields)
         EXPECT_EQ(littleEndian(ico, field.offset, field.width), field.value) << field.what;
 
     const std::string_view mask = ico.substr(ico.size() - 64 * 8);
@@ -167,8 +155,7 @@ TEST(ProgramIcon, IsOneOpaque24BitImageOf64Pixels)
             ASSERT_EQ(qAlpha(image.pixel(x, y)), 255) << "at (" << x << ", " << y << ")";
 }
 
-TEST(ProgramIcon, ShowsTheNameInWhiteOnABlueLighterTowardTheTopLeft)
-{
+TEST(ProgramIcon, ShowsTheNameInWhiteOnABlueLighterTowardTheTopLeft) {
     const QImage image = decode(qc::assets::programIcon(), "ICO");
     ASSERT_FALSE(image.isNull());
 

@@ -15,7 +15,7 @@ constexpr int formDrawCount = 44;
 
 class QuotesTest : public WidgetTest {
 protected:
-    void setList(const Text& list) { runtime.unit(unit::语录编号).content = list; }
+    void setList(const Text& list) { runtime.setUnitContent(unit::语录编号, list); }
     void clickNext() { click(unit::图形按钮1); }
     void scriptDraws(int value, int count = formDrawCount) {
         runtime.scriptedRandom.insert(runtime.scriptedRandom.end(), static_cast<std::size_t>(count), value);
@@ -25,7 +25,7 @@ protected:
 };
 
 TEST_F(QuotesTest, ClickPicksThenFetchesShowsAndChecksTheNetwork) {
-    runtime.unit(unit::编辑框2).content = "2";
+    runtime.setUnitContent(unit::编辑框2, "2");
     setList("12,7,31");
     runtime.scriptedRandom = {2, 3};
     runtime.httpAnswers[quotePrefix + "31.txt"] = ByteSet{"春眠不觉晓"_gbk};
@@ -100,9 +100,9 @@ TEST_F(QuotesTest, NoPickRunsWithoutAPositiveDrawCount) {
     for (const char* count : {"0", "abc", "-5", ""}) {
         SCOPED_TRACE(std::string("编辑框2 holds \"") + count + "\"");
         runtime.log.clear();
-        runtime.unit(unit::编辑框2).content = count;
+        runtime.setUnitContent(unit::编辑框2, count);
         setList("12,7,31");
-        runtime.unit(unit::随机数).content = "9";
+        runtime.setUnitContent(unit::随机数, "9");
         clickNext();
         EXPECT_EQ(countOf("seed"), 0U);
         EXPECT_EQ(contentOf(unit::总地址), quotePrefix + "9.txt");
@@ -110,7 +110,7 @@ TEST_F(QuotesTest, NoPickRunsWithoutAPositiveDrawCount) {
 }
 
 TEST_F(QuotesTest, AnEmptyListLeavesTheNumberEmpty) {
-    runtime.unit(unit::随机数).content = "9";
+    runtime.setUnitContent(unit::随机数, "9");
     clickNext();
     EXPECT_EQ(countOf("seed"), std::size_t{formDrawCount});
     EXPECT_EQ(countOf("random"), 0U);
@@ -133,7 +133,7 @@ TEST_F(QuotesTest, TheBodyReplacesTheShownQuotationUpToAZeroByte) {
     setList("12");
     for (const Case& c : cases) {
         SCOPED_TRACE("12.txt holds \"" + fromGbk(c.body) + "\"");
-        runtime.unit(unit::编辑框1).content = "旧语录"_gbk;
+        runtime.setUnitContent(unit::编辑框1, "旧语录"_gbk);
         runtime.httpAnswers[quotePrefix + "12.txt"] = ByteSet{c.body};
         clickNext();
         EXPECT_EQ(contentOf(unit::编辑框1), c.shown);
@@ -175,6 +175,19 @@ TEST_F(QuotesTest, ASecondClickDuringThePicksRunsWholeBeforeTheFirstGoesOn) {
     EXPECT_EQ(runtime.requestedUrls, (std::vector<Text>{quotePrefix + "7.txt", quotePrefix + "31.txt"}));
     EXPECT_EQ(contentOf(unit::编辑框1), "三十一"_gbk);
     EXPECT_EQ(countOf("online"), 2U);
+}
+
+TEST_F(QuotesTest, TheListIsReadAndSplitOnlyWhenItChanged) {
+    const auto listReads = [this] { return runtime.unit(unit::语录编号).contentReads; };
+    setList("12,7,31");
+    clickNext();
+    EXPECT_EQ(listReads(), 1) << "once for the 44 picks of a click";
+    clickNext();
+    EXPECT_EQ(listReads(), 1) << "the split is kept for the next click";
+    setList("5");
+    clickNext();
+    EXPECT_EQ(listReads(), 2);
+    EXPECT_EQ(contentOf(unit::随机数), "5") << "a changed list is split anew";
 }
 
 TEST_F(QuotesTest, AListChangedDuringThePicksIsSplitAnew) {
@@ -234,7 +247,7 @@ TEST_F(QuotesTest, DoubleClickCopiesTheShownQuotation) {
         SCOPED_TRACE("编辑框1 holds \"" + fromGbk(c.shown) + "\"");
         runtime.log.clear();
         runtime.clipboard.reset();
-        runtime.unit(unit::编辑框1).content = c.shown;
+        runtime.setUnitContent(unit::编辑框1, c.shown);
         raise(unitNamed(unit::编辑框1), Event::DoubleClick);
         EXPECT_EQ(runtime.clipboard, c.shown);
         EXPECT_EQ(runtime.log.back(), c.message);

@@ -39,26 +39,41 @@ TEST(RandomGenerator, DrawsInsideTheInclusiveRange) {
     }
 }
 
-TEST(RandomGenerator, TheWholeIntRangeIsAllowed) {
+TEST(RandomGenerator, TheWholeIntRangeIsDrawnFrom) {
     RandomGenerator generator;
     generator.seedFromClock();
-    const int value = generator.between(INT_MAX, INT_MIN);
-    EXPECT_GE(value, INT_MIN);
-    EXPECT_LE(value, INT_MAX);
+    bool lowQuarter = false;
+    bool highQuarter = false;
+    // 64 fair draws all miss one quarter with a chance of about 1 in 10^8.
+    for (int draw = 0; draw < 64; ++draw) {
+        const int value = generator.between(INT_MAX, INT_MIN);
+        lowQuarter = lowQuarter || value < INT_MIN / 2;
+        highQuarter = highQuarter || value > INT_MAX / 2;
+    }
+    EXPECT_TRUE(lowQuarter && highQuarter) << "a span this wide must not overflow or be cut";
 }
 
-TEST(RandomGenerator, ConsecutiveSeedsGiveDifferentDraws) {
-    RandomGenerator generator;
-    const auto drawsAfterSeeding = [&generator] {
-        generator.seedFromClock();
-        std::vector<int> draws;
-        for (int draw = 0; draw < 4; ++draw) {
-            draws.push_back(generator.between(0, INT_MAX));
-        }
-        return draws;
-    };
-    const std::vector<int> first = drawsAfterSeeding();
-    EXPECT_NE(drawsAfterSeeding(), first);
+std::uint64_t stoppedClockReading = 0;
+std::uint64_t stoppedClock() { return stoppedClockReading; }
+
+std::vector<int> drawsAfterSeeding(RandomGenerator& generator) {
+    generator.seedFromClock();
+    std::vector<int> draws;
+    for (int draw = 0; draw < 4; ++draw) {
+        draws.push_back(generator.between(0, INT_MAX));
+    }
+    return draws;
+}
+
+TEST(RandomGenerator, EverySeedDiffersEvenWithinOneClockTick) {
+    stoppedClockReading = 1000;
+    RandomGenerator generator(stoppedClock);
+    const std::vector<int> first = drawsAfterSeeding(generator);
+    EXPECT_NE(drawsAfterSeeding(generator), first) << "the 44 picks of a click read the same clock";
+
+    RandomGenerator laterRun(stoppedClock);
+    stoppedClockReading = 1001;
+    EXPECT_NE(drawsAfterSeeding(laterRun), first) << "a run started a tick later would repeat the first";
 }
 
 }  // namespace

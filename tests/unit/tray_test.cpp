@@ -11,7 +11,7 @@ using Log = std::vector<std::string>;
 
 class TrayTest : public WidgetTest {};
 
-TEST_F(TrayTest, RightReleasePopsUpTheMenuAndLeftReleaseShowsTheWindow) {
+TEST_F(TrayTest, AContextMenuRequestPopsUpTheMenuAndAClickShowsTheWindow) {
     struct Case {
         int code;
         bool visibleBefore;

@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""Size and start-up of the Windows program under Wine.
+
+    python3 bench/win32_budget.py [WINDOWS_BUILD_DIR] [runs]
+
+Reports the size of qingchuang.exe once stripped (budget: 1 MiB) and the median
+time from launch until its window is mapped, with a warm wineserver on the
+desktop tests' display, against bench/win32/win32_startup_floor.exe, a bare
+Win32 window with a tray icon (budget: 1.5 times). The widget reads the
+bundled sample site, served on loopback, before it shows its window. Then it
+runs bench/win32/win32_click_bench.exe, which prints its own line.
+"""
+
+import functools
+import http.server
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tests", "desktop"))
+
+SIZE_BUDGET = 1024 * 1024
+STARTUP_BUDGET = 1.5
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def serve_sample_site():
+    handler = functools.partial(QuietHandler, directory=os.path.join(ROOT, "site", "www"))
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def stripped_size(exe):
+    with tempfile.TemporaryDirectory() as scratch:
+        stripped = os.path.join(scratch, "stripped.exe")
+        subprocess.run(["x86_64-w64-mingw32-strip", "-o", stripped, exe], check=True)
+        return os.path.getsize(stripped)
+
+
+def window_mapped(env):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "晴窗拾句"],
+                           env=env, capture_output=True, text=True)
+    return found.returncode == 0 and found.stdout.strip() != ""
+
+
+def measure_once(exe, env):
+    launched = time.perf_counter()
+    program = subprocess.Popen(["wine", exe], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        deadline = launched + 30
+        while not window_mapped(env):
+            if time.perf_counter() > deadline or program.poll() is not None:
+                raise RuntimeError(f"{exe}: the window did not appear")
+            time.sleep(0.002)
+        return (time.perf_counter() - launched) * 1000
+    finally:
+        program.terminate()
+        program.wait(timeout=10)
+        # The next run starts on an empty screen.
+        deadline = time.perf_counter() + 10
+        while window_mapped(env) and time.perf_counter() < deadline:
+            time.sleep(0.01)
+
+
+def main():
+    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build-win"))
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 7
+    os.environ.setdefault("QC_WINE_TEMPLATE", os.path.join(build, "wine", "template"))
+    from wine import WineDesktop  # noqa: E402
+
+    widget_exe = os.path.join(build, "qingchuang.exe")
+    programs = {"qingchuang": widget_exe,
+                "startup_floor": os.path.join(build, "bench", "win32", "win32_startup_floor.exe")}
+    size = stripped_size(widget_exe)
+    print(f"{'stripped exe':>14}: {size} bytes, {size / SIZE_BUDGET:.2f} of the 1 MiB budget")
+
+    server = serve_sample_site()
+    desktop = WineDesktop(tray=True)
+    base = f"http://127.0.0.1:{server.server_address[1]}/"
+    env = dict(desktop.env, QINGCHUANG_SERVER_URL=base, QINGCHUANG_PROBE_URL=base)
+    try:
+        # A wineserver that stays, warmed by one run of each program.
+        subprocess.run(["wineserver", "-p"], env=env, check=True)
+        for program in programs.values():
+            measure_once(program, env)
+        results = {name: [] for name in programs}
+        for _ in range(runs):  # interleaved, so both see the same machine
+            for name, program in programs.items():
+                results[name].append(measure_once(program, env))
+        subprocess.run(["wine", os.path.join(build, "bench", "win32", "win32_click_bench.exe")], env=env,
+                       timeout=300)
+    finally:
+        desktop.close()
+        server.shutdown()
+    widget = statistics.median(results["qingchuang"])
+    floor = statistics.median(results["startup_floor"])
+    print(f"{'qingchuang':>14}: mapped after {widget:5.0f} ms")
+    print(f"{'startup_floor':>14}: mapped after {floor:5.0f} ms")
+    print(f"{'widget / floor':>14}: start-up x{widget / floor:.2f} (budget x{STARTUP_BUDGET})")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,23 @@
+#pragma once
+// Between the form's colours and pictures and Qt's.
+
+#include <QColor>
+#include <QPixmap>
+#include <string_view>
+
+#include "runtime/form_types.h"
+
+namespace qc {
+
+inline QColor toQColor(Rgb colour) { return QColor(colour.red, colour.green, colour.blue); }
+
+// Encoded picture bytes (ICO, JPEG, PNG); a null pixmap when Qt cannot read them.
+inline QPixmap toQPixmap(std::string_view encoded) {
+    QPixmap picture;
+    if (!encoded.empty()) {
+        picture.loadFromData(reinterpret_cast<const uchar*>(encoded.data()), static_cast<uint>(encoded.size()));
+    }
+    return picture;
+}
+
+}  // namespace qc

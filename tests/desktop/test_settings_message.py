@@ -1,0 +1,40 @@
+"""A setting the program cannot use: the reason on stderr, and in a box where nobody reads stderr."""
+
+import os
+import subprocess
+import unittest
+
+from harness import PROGRAM, TITLE, DesktopCase, Program, box_text_cells
+from waits import stop_process, wait_until
+
+BAD_SERVER = "http://127.0.0.1:8360"
+REASON = f'QINGCHUANG_SERVER_URL must end in "/", not "{BAD_SERVER}"'
+
+
+class BadSetting(DesktopCase):
+    def test_started_without_a_terminal_it_shows_the_reason_in_a_box_and_ends(self):
+        program = Program(self.desktop, BAD_SERVER, "http://127.0.0.1:9/")
+        self.addCleanup(program.stop)
+        box = program.wait_for_box(TITLE)
+        self.assertEqual([w.id for w in self.desktop.program_windows(TITLE)], [box.id], "the widget came up too")
+        # Qt offers no way to read a box's text back on X11; its one line of some sixty
+        # characters is far wider than it is high.
+        wait_until(lambda: box_text_cells(self.desktop, box) > 20, "the reason in the box", timeout=5)
+        program.accept_box(box)
+        self.assertEqual(program.wait_for_exit(), 2)
+        self.assertIn(f"qingchuang: {REASON}\n", program.output())
+
+    def test_started_from_a_terminal_it_says_so_there_only(self):
+        controller, terminal = os.openpty()
+        self.addCleanup(os.close, controller)
+        env = dict(self.desktop.env, QINGCHUANG_SERVER_URL=BAD_SERVER)
+        process = subprocess.Popen([PROGRAM], env=env, stdin=subprocess.DEVNULL, stdout=terminal, stderr=terminal)
+        os.close(terminal)
+        self.addCleanup(stop_process, process)
+        self.assertEqual(process.wait(10), 2, "the program waited for something")
+        self.assertIn(REASON, os.read(controller, 4096).decode())
+        self.assertEqual(self.desktop.program_windows(TITLE), [])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,243 @@
+// The Win32 runtime: events reach their bindings, destruction is queued,
+// off-window boxes keep their text outside their controls, and a read is
+// waited for with the window served, no handler run and a close honoured.
+
+#include <windows.h>
+#include <shellapi.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/form/form.h"
+#include "app/form/units.h"
+#include "runtime/gbk.h"
+#include "runtime/win32/edit_box.h"
+#include "runtime/win32/wide_text.h"
+#include "runtime/win32/win32_runtime.h"
+#include "tests/win32/services/loopback_server.h"
+
+namespace qc::win32 {
+namespace {
+
+constexpr const char* testServer = "http://127.0.0.1:9/";
+constexpr UINT trayMessage = WM_APP + 1;
+
+using Log = std::vector<std::pair<std::string, Event>>;
+
+// Runs this thread's messages for about `ms` milliseconds.
+void pumpFor(int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        Sleep(5);
+    }
+}
+
+// The real form, built and never shown, with every handler replaced by a recorder.
+struct RecordingForm {
+    Win32Runtime runtime{testServer};
+    Widget widget{runtime, testServer};
+    Form form = makeForm(widget);
+    Log log;
+
+    RecordingForm() {
+        for (Binding& binding : form.bindings) {
+            binding.handler = [this, source = binding.source, event = binding.event](const EventArgs& args) {
+                log.emplace_back(source.key, event);
+                if (event == Event::Tray) trayCodes.push_back(args.trayCode);
+            };
+        }
+        runtime.build(form);
+    }
+    ~RecordingForm() {
+        // A destruction leaves the loop's quit message behind; the next test has a loop of its own.
+        MSG message;
+        while (PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+    }
+    HWND unit(UnitName name) { return runtime.unitHandle(name); }
+    bool saw(const std::string& key, Event event) const {
+        return std::find(log.begin(), log.end(), std::pair(key, event)) != log.end();
+    }
+    void click(UnitName button) {
+        SendMessageW(unit(button), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+        SendMessageW(unit(button), WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+    }
+    void postClick(UnitName button) {
+        PostMessageW(unit(button), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+        PostMessageW(unit(button), WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+    }
+    std::vector<int> trayCodes;
+};
+
+TEST(Events, MouseClickTickMenuAndTrayMessagesReachTheirBindings) {
+    RecordingForm built;
+    for (UnitName unit : {unit::透明标签1, unit::广告标签, unit::编辑框1}) {
+        HWND control = built.unit(unit);
+        SendMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        SendMessageW(control, WM_MOUSEMOVE, 0, MAKELPARAM(8, 6));
+        SendMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(8, 6));
+        SendMessageW(control, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(8, 6));
+    }
+    for (UnitName button : {unit::图形按钮1, unit::关闭, unit::最小化}) built.click(button);
+    for (WPARAM item = 1; item <= built.form.menu.items.size(); ++item) {
+        SendMessageW(built.runtime.window(), WM_COMMAND, item, 0);
+    }
+    SendMessageW(built.runtime.window(), trayMessage, 0, MAKELPARAM(WM_CONTEXTMENU, 1));
+    pumpFor(250);  // two ticks of 时钟1
+
+    for (const Binding& binding : built.form.bindings) {
+        if (binding.event == Event::Created) continue;
+        EXPECT_TRUE(built.saw(binding.source.key, binding.event))
+            << "no event reached the binding of " << binding.source.key << " #" << static_cast<int>(binding.event);
+    }
+    EXPECT_FALSE(built.saw(std::string(unit::时钟2), Event::Tick)) << "时钟2 of interval 0 ticked";
+}
+
+TEST(Events, TrayNotificationsGiveTheirCodesAndNothingElse) {
+    RecordingForm built;
+    const UINT notifications[] = {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN,
+                                  WM_RBUTTONUP, WM_CONTEXTMENU, NIN_SELECT};
+    for (const UINT notification : notifications) {
+        SendMessageW(built.runtime.window(), trayMessage, 0, MAKELPARAM(notification, 1));
+    }
+    // A right click comes as its release and then the context menu: one menu.
+    EXPECT_EQ(built.trayCodes, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(Events, AReleaseOutsideAPressedButtonClicksNothing) {
+    RecordingForm built;
+    HWND button = built.unit(unit::图形按钮1);
+    SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    SendMessageW(button, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(3, -40));
+    SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(3, -40));
+    SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));  // no press of its own
+    EXPECT_FALSE(built.saw(std::string(unit::图形按钮1), Event::Clicked));
+}
+
+TEST(Window, DestructionIsQueuedAndEndsEverything) {
+    RecordingForm built;
+    HWND window = built.runtime.window();
+    built.runtime.destroyWindow();
+    EXPECT_TRUE(built.runtime.windowExists()) << "destroyed before the handler returned";
+    built.runtime.processPendingEvents();
+    EXPECT_FALSE(built.runtime.windowExists());
+    EXPECT_FALSE(IsWindow(window));
+    MSG quit;
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << "the message loop would go on";
+}
+
+TEST(Window, AFormWhosePictureDoesNotDecodeCannotBeBuilt) {
+    Win32Runtime runtime{testServer};
+    Widget widget{runtime, testServer};
+    Form form = makeForm(widget);
+    for (UnitDefinition& unit : form.units) {
+        if (auto* button = std::get_if<PictureButtonSettings>(&unit.settings)) button->normalPicture = "broken";
+    }
+    EXPECT_THROW(runtime.build(form), std::runtime_error);
+}
+
+TEST(EditBoxes, OffWindowBoxesKeepLongAndOddTextsWholeOutsideTheirControls) {
+    RecordingForm built;
+    std::string longList;
+    for (int number = 1; number <= 40000; ++number) longList += std::to_string(number) + ",";
+    const Text texts[] = {longList, "\x81\x20\xff\xfe", "12\r\n7,31\n", "", "晴窗拾句"_gbk};
+    for (const Text& text : texts) {
+        built.runtime.setContent(unit::语录编号, text);
+        EXPECT_EQ(built.runtime.content(unit::语录编号), text);
+        EXPECT_FALSE(built.runtime.editBox(unit::语录编号).controlHoldsText());
+        EXPECT_EQ(GetWindowTextLengthW(built.unit(unit::语录编号)), 0) << text.size() << " bytes went into the control";
+    }
+}
+
+TEST(EditBoxes, AnOffWindowBoxHandsItsTextToItsControlOnlyWhileFocused) {
+    RecordingForm built;
+    ShowWindow(built.runtime.window(), SW_SHOW);
+    HWND box = built.unit(unit::编辑框2);
+    const auto shown = [box] {
+        std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(box)), L'\0');
+        GetWindowTextW(box, text.data(), static_cast<int>(text.size() + 1));
+        return text;
+    };
+    EXPECT_EQ(shown(), L"");
+    built.runtime.giveFocus(unit::编辑框2);
+    EXPECT_EQ(shown(), L"44");
+    built.runtime.setContent(unit::编辑框2, "晴窗"_gbk);
+    EXPECT_EQ(shown(), toWide("晴窗"_gbk));
+    built.runtime.giveFocus(unit::图形按钮1);
+    EXPECT_EQ(shown(), L"");
+    EXPECT_EQ(built.runtime.content(unit::编辑框2), "晴窗"_gbk);
+}
+
+TEST(EditBoxes, TheQuotationBoxBreaksLinesAtLoneLineFeedsButGivesBackTheExactText) {
+    RecordingForm built;
+    const Text quote = "first\nsecond\r\nthird"_gbk;
+    built.runtime.setContent(unit::编辑框1, quote);
+    EXPECT_EQ(built.runtime.content(unit::编辑框1), quote);
+    EXPECT_EQ(SendMessageW(built.unit(unit::编辑框1), EM_GETLINECOUNT, 0, 0), 3);
+}
+
+TEST(Labels, ACaptionShowsOnOneLine) {
+    RecordingForm built;
+    built.runtime.setLabelCaption(unit::广告标签, "栖云阁\r\n推荐\n"_gbk);
+    wchar_t shown[64] = {};
+    GetWindowTextW(built.unit(unit::广告标签), shown, 64);
+    EXPECT_EQ(std::wstring(shown), toWide("栖云阁推荐"_gbk));
+}
+
+// A read waited for while input arrives: the input is dropped, not replayed.
+TEST(Waiting, InputDuringAReadRunsNoHandlerAndIsNotReplayed) {
+    test::Answer slow;
+    slow.trickle = "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nquote";
+    slow.pause = std::chrono::milliseconds(400);
+    slow.repeat = 1;
+    test::LoopbackServer server({{"/slow", slow}});
+    RecordingForm built;
+    built.postClick(unit::图形按钮1);
+    built.postClick(unit::最小化);
+    SendMessageW(built.runtime.window(), trayMessage, 0, MAKELPARAM(WM_LBUTTONUP, 1));
+    PostMessageW(built.runtime.window(), trayMessage, 0, MAKELPARAM(WM_LBUTTONUP, 1));
+    built.log.clear();
+    built.trayCodes.clear();
+
+    EXPECT_EQ(built.runtime.httpRead(server.url("/slow"), 1024).bytes, "quote");
+    EXPECT_TRUE(built.runtime.windowExists());
+    pumpFor(150);
+    std::erase_if(built.log, [](const auto& entry) { return entry.second == Event::Tick; });
+    EXPECT_TRUE(built.log.empty()) << built.log.size() << " handlers ran for input during the read";
+}
+
+// Esc, a close, 关闭 and 退出 end the program at once, abandoning the read.
+TEST(Waiting, ACloseDuringAReadEndsTheProgramAtOnce) {
+    const std::pair<const char*, std::function<void(RecordingForm&)>> closes[] = {
+        {"close", [](RecordingForm& built) { PostMessageW(built.runtime.window(), WM_CLOSE, 0, 0); }},
+        {"Esc", [](RecordingForm& built) { PostMessageW(built.unit(unit::编辑框1), WM_KEYDOWN, VK_ESCAPE, 0); }},
+        {"关闭", [](RecordingForm& built) { built.postClick(unit::关闭); }},
+        {"退出", [](RecordingForm& built) { PostMessageW(built.runtime.window(), WM_COMMAND, 5, 0); }},
+    };
+    test::Answer silent;
+    silent.holdOpen = true;
+    test::LoopbackServer server({{"/silent", silent}});
+    for (const auto& [name, close] : closes) {
+        SCOPED_TRACE(name);
+        RecordingForm built;
+        close(built);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(built.runtime.httpRead(server.url("/silent"), 1024).bytes, "");
+        // Far below the 5 s a silent server would otherwise be waited for.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+        EXPECT_FALSE(built.runtime.windowExists());
+        EXPECT_TRUE(built.log.empty()) << "a handler ran for the close";
+    }
+}
+
+}  // namespace
+}  // namespace qc::win32
