@@ -11,6 +11,7 @@ packages=(
     python3
     dpkg-dev file lintian appstream desktop-file-utils man-db nginx debootstrap
     g++-mingw-w64-x86-64-posix wine64 wine googletest
+    nsis
 )
 
 missing=()
