@@ -11,7 +11,7 @@ import unittest
 import zipfile
 
 from harness import TITLE, quote_site
-from loopback import RecordingServer, RequestLog
+from loopback import RecordingServer, RequestLog, host_has_network_interface
 from waits import COMMAND_TIMEOUT, run, wait_until
 from wine import PREFIX_TOOL, WineDesktop, prepared_template
 
@@ -122,6 +122,8 @@ class InstallerTest(unittest.TestCase):
             if not os.path.isfile(download):
                 raise RuntimeError(f"QC_WINDOWS_INSTALLER and QC_WINDOWS_ZIP must name the built downloads, "
                                    f"not {download!r}")
+        if not host_has_network_interface():
+            raise unittest.SkipTest("no network interface is up: the program would find itself offline")
         cls.desktop = WineDesktop(tray=True)
 
     @classmethod
