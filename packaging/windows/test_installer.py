@@ -196,13 +196,14 @@ class InstallerTest(unittest.TestCase):
             os.path.join(self.prefix.path, "drive_c", path))], [], "the uninstaller's copy outlives a restart")
         self.assertEqual(self.prefix.registry_mentions(), [], "registry entries the install left behind")
 
-    def test_a_new_install_without_start_at_login_drops_it_and_the_menu_entry_starts_the_program(self):
+    def test_the_menu_entry_starts_the_program_and_a_new_install_closes_it_and_drops_start_at_login(self):
         self.install("/AUTOSTART")
-        self.install()
-        self.assertIsNone(self.run_value(), "start at login was kept though not chosen")
         self.prefix.wine("start", "/unix", self.prefix.unix(SHORTCUT))
         self.wait_for_program("the Start-menu entry")
-
+        self.install()
+        # The installer has waited for the copy's process to end; the X server may take a moment more.
+        wait_until(lambda: not self.desktop.program_windows(TITLE), "the installer to close the running copy", 5)
+        self.assertIsNone(self.run_value(), "start at login was kept though not chosen")
 
 if __name__ == "__main__":
     unittest.main()
