@@ -38,6 +38,7 @@ void TrayIcon::set(HICON icon, const std::wstring& tooltip) {
     HICON previous = icon_;
     icon_ = icon;
     tooltip_ = tooltip;
+    wanted_ = true;
     shown_ = (shown_ && notify(NIM_MODIFY)) || notify(NIM_ADD);
     if (previous) DestroyIcon(previous);
 }
@@ -45,10 +46,12 @@ void TrayIcon::set(HICON icon, const std::wstring& tooltip) {
 void TrayIcon::remove() {
     if (shown_) notify(NIM_DELETE);
     shown_ = false;
+    wanted_ = false;
 }
 
 void TrayIcon::restore() {
-    if (shown_) notify(NIM_ADD);
+    // Also when the shell was not there yet when the icon was set.
+    if (wanted_) shown_ = notify(NIM_ADD);
 }
 
 std::optional<int> TrayIcon::codeOf(LPARAM notification) {

@@ -19,7 +19,7 @@ public:
     // Shows the icon, or changes it when it is shown; takes the icon handle.
     void set(HICON icon, const std::wstring& tooltip);
     void remove();
-    // Puts a shown icon back after the shell has restarted.
+    // Puts the icon back after the shell has (re)started.
     void restore();
 
     // The tray code of a notification: 1 left button released, 2 left double
@@ -34,6 +34,7 @@ private:
     HICON icon_ = nullptr;
     std::wstring tooltip_;
     bool shown_ = false;
+    bool wanted_ = false;  // set and not removed
 };
 
 }  // namespace qc::win32

@@ -33,8 +33,8 @@ def prepared_template():
 class WineDesktop(Desktop):
     """A desktop whose program runs under Wine, in a prefix of its own."""
 
-    def _start(self, tray, window_manager):
-        super()._start(tray, window_manager)
+    def _start(self, *args, **options):
+        super()._start(*args, **options)
         prefix = os.path.join(self.root, "wine")
         run([PREFIX_TOOL, "copy", prepared_template(), prefix], timeout=60)
         self.env.update({"WINEPREFIX": prefix, "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree=;mshtml="})

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/form/form.h"
@@ -135,14 +136,35 @@ TEST(Window, DestructionIsQueuedAndEndsEverything) {
     EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << "the message loop would go on";
 }
 
-TEST(Window, AFormWhosePictureDoesNotDecodeCannotBeBuilt) {
+// Answers the fatal-error box from another thread and gives back its text.
+std::wstring answerBoxCaptioned(const wchar_t* caption) {
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        if (HWND box = FindWindowW(nullptr, caption)) {
+            wchar_t text[256] = {};
+            GetDlgItemTextW(box, 0xFFFF, text, 256);  // a message box's text control
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            return text;
+        }
+        Sleep(10);
+    }
+    return L"(no box)";
+}
+
+TEST(Window, AFormThatCannotBeBuiltEndsWithTheFatalErrorBox) {
     Win32Runtime runtime{testServer};
     Widget widget{runtime, testServer};
     Form form = makeForm(widget);
     for (UnitDefinition& unit : form.units) {
         if (auto* button = std::get_if<PictureButtonSettings>(&unit.settings)) button->normalPicture = "broken";
     }
-    EXPECT_THROW(runtime.build(form), std::runtime_error);
+    bool created = false;
+    form.bindings = {{{EventSource::Kind::Window, {}}, Event::Created, [&](const EventArgs&) { created = true; }}};
+    std::wstring shown;
+    std::thread answer([&] { shown = answerBoxCaptioned(toWide("错误"_gbk).c_str()); });
+    EXPECT_EQ(runtime.run(form), -1);
+    answer.join();
+    EXPECT_EQ(shown, toWide("运行时出错!\n\n错误信息：载入启动窗口失败"_gbk));
+    EXPECT_FALSE(created) << "the created event was raised for a window that was not built";
 }
 
 TEST(EditBoxes, OffWindowBoxesKeepLongAndOddTextsWholeOutsideTheirControls) {
@@ -191,6 +213,25 @@ TEST(Labels, ACaptionShowsOnOneLine) {
     wchar_t shown[64] = {};
     GetWindowTextW(built.unit(unit::广告标签), shown, 64);
     EXPECT_EQ(std::wstring(shown), toWide("栖云阁推荐"_gbk));
+}
+
+TEST(Labels, AShorterCaptionLeavesNoTraceOfTheLongerOne) {
+    RecordingForm built;
+    HWND window = built.runtime.window();
+    ShowWindow(window, SW_SHOW);
+    built.runtime.setLabelWidth(unit::广告标签, 120);
+    built.runtime.setLabelCaption(unit::广告标签, "栖云阁好书推荐"_gbk);
+    UpdateWindow(window);
+    built.runtime.setLabelCaption(unit::广告标签, "栖"_gbk);
+    UpdateWindow(window);
+    // Right of the one character that is left, the label shows the window's blue alone.
+    HDC dc = GetDC(window);
+    int strays = 0;
+    for (int x = 176 + 20; x < 176 + 120; ++x) {
+        for (int y = 3; y < 27; ++y) strays += GetPixel(dc, x, y) != RGB(57, 164, 220);
+    }
+    ReleaseDC(window, dc);
+    EXPECT_EQ(strays, 0) << "pixels of the old caption remain";
 }
 
 // A read waited for while input arrives: the input is dropped, not replayed.
