@@ -1,6 +1,7 @@
 """The Windows downloads under Wine, as a user gets them: a silent install for the user
 alone, the program started at login and from its Start-menu entry against a loopback
-quote server, and a silent uninstall after which nothing of it is left in the prefix."""
+quote server, a new install over a running copy, and a silent uninstall after which
+nothing of it is left in the prefix."""
 
 import os
 import shutil
