@@ -16,6 +16,7 @@ packages=(
     # the second window manager, a StatusNotifier host, and gdbus to look at its items
     icewm haskell-gtk-sni-tray-utils libglib2.0-bin
     g++-mingw-w64-x86-64-posix wine64 wine googletest
+    nsis
 )
 
 missing=()
