@@ -29,9 +29,10 @@ class EdgeHide:
     """The cases, for a desktop with or without a window manager."""
 
     def shown_pixels(self, program):
-        """The window's pixels on the screen: its real window is only the on-screen part."""
-        _, _, width, height = program.geometry()
-        return width, height
+        """The size of the window's part on the screen, whether its real window
+        is only that part or lies beyond the edge."""
+        left, top, width, height = program.geometry()
+        return (min(left + width, SCREEN_SIZE[0]) - max(left, 0), min(top + height, SCREEN_SIZE[1]) - max(top, 0))
 
     def test_the_window_follows_a_drag_on_the_title_label_and_on_the_text(self):
         for handle, point in (("透明标签1", center(TITLE_LABEL)), ("编辑框1", center(QUOTE_TEXT))):

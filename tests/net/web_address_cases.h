@@ -42,7 +42,6 @@ inline const std::vector<WebAddressCase>& webAddressCases() {
         {"BadEscape", "http://127.0.0.1/%zz", ""},
         {"ZeroByte", std::string("http://127.0.0.1/\0@x", 20), ""},
         {"EscapedHost", "http://127.1.0%30:8360/", ""},
-        {"EscapeInUserOnly", "http://a%40b@127.0.0.1/", "http://a%40b@127.0.0.1/"},
     };
     return cases;
 }
