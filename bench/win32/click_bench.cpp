@@ -16,7 +16,7 @@
 #include "app/handlers/quotes.h"
 #include "runtime/text.h"
 #include "runtime/win32/win32_runtime.h"
-#include "tests/win32/services/loopback_server.h"
+#include "tests/net/loopback_server.h"
 
 namespace {
 

@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HttpRead, AServerThatKeepsTricklingIsCutAtTheTotalLimit) {
     const std::string head = "HTTP/1.0 200 OK\r\n\r\n";
     const std::string body(200, 'x');
-    LoopbackServer server({{"/file", Answer{head + body, false, 50, head.size()}}});
+    LoopbackServer server({{"/file", Answer{head, false, "x", 50ms, static_cast<int>(body.size())}}});
     const HttpLimits limits{500ms, 400ms, 2s, 1000};
 
     const auto start = std::chrono::steady_clock::now();

@@ -1,22 +1,21 @@
 #include "loopback_server.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace qc::test {
 namespace {
 
+using namespace std::chrono_literals;
+
 // Every wait is bounded, so a confused client cannot hang a test run.
-constexpr int quietClientMs = 2000;
-constexpr int holdOpenLimitMs = 20000;
+constexpr std::chrono::milliseconds quietClient = 2000ms;
+constexpr std::chrono::milliseconds holdOpenLimit = 20000ms;
+// How soon a socket wait sees the server stop.
+constexpr std::chrono::milliseconds stopPoll = 20ms;
 constexpr std::size_t requestHeadLimit = 64 * 1024;
 
 const char* reasonPhrase(int status) {
@@ -30,34 +29,24 @@ const char* reasonPhrase(int status) {
     }
 }
 
-int loopbackSocket(int& port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
+// Binds `port`, or any free port when it is 0, and tells which.
+Socket loopbackSocket(int& port) {
+    const Socket fd = openStreamSocket();
+    if (fd == noSocket) {
         throw std::runtime_error("socket() failed");
     }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    AddressLength length = sizeof address;
     if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
         getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        close(fd);
+        closeSocket(fd);
         throw std::runtime_error("cannot bind a loopback port");
     }
     port = ntohs(address.sin_port);
     return fd;
-}
-
-// True when `fd` became readable, false on time-out or when `stop` fired.
-bool waitReadable(int fd, int stop, int timeoutMs) {
-    pollfd watched[2] = {{fd, POLLIN, 0}, {stop, POLLIN, 0}};
-    return poll(watched, 2, timeoutMs) > 0 && watched[1].revents == 0 && watched[0].revents != 0;
-}
-
-// True when `stop` or `release` fired within the time.
-bool waitForEither(int stop, int release, int timeoutMs) {
-    pollfd watched[2] = {{stop, POLLIN, 0}, {release, POLLIN, 0}};
-    return poll(watched, 2, timeoutMs) > 0;
 }
 
 std::string requestTarget(const std::string& raw) {
@@ -69,14 +58,15 @@ std::string requestTarget(const std::string& raw) {
     return raw.substr(start + 1, end - start - 1);
 }
 
-void sendAll(int fd, std::string_view bytes) {
+bool sendAll(Socket fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t sent = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        const int sent = sendSome(fd, bytes.data(), bytes.size());
         if (sent <= 0) {
-            return;
+            return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(sent));
     }
+    return true;
 }
 
 }  // namespace
@@ -94,29 +84,36 @@ Answer redirectTo(std::string_view location) {
     return httpAnswer(302, "moved", "Location: " + std::string(location) + "\r\n");
 }
 
-LoopbackServer::LoopbackServer(std::map<std::string, Answer> answers)
-    : answers_(std::move(answers)), listener_(loopbackSocket(port_)) {
-    if (listen(listener_, 16) != 0 || pipe2(stopPipe_, O_CLOEXEC) != 0 || pipe2(releasePipe_, O_CLOEXEC) != 0) {
-        close(listener_);
+LoopbackServer::LoopbackServer(std::map<std::string, Answer> answers, int port)
+    : answers_(std::move(answers)), port_(port), listener_(loopbackSocket(port_)) {
+    if (listen(listener_, 16) != 0) {
+        closeSocket(listener_);
         throw std::runtime_error("cannot start the loopback server");
     }
     thread_ = std::thread([this] { serve(); });
 }
 
 LoopbackServer::~LoopbackServer() {
-    const char stop = 1;
-    (void)!write(stopPipe_[1], &stop, 1);
+    {
+        const std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
     thread_.join();
-    close(listener_);
-    close(stopPipe_[0]);
-    close(stopPipe_[1]);
-    close(releasePipe_[0]);
-    close(releasePipe_[1]);
+    closeSocket(listener_);
 }
 
 void LoopbackServer::release() {
-    const char go = 1;
-    (void)!write(releasePipe_[1], &go, 1);
+    {
+        const std::lock_guard lock(mutex_);
+        released_ = true;
+    }
+    wake_.notify_all();
+}
+
+bool LoopbackServer::interrupted(std::chrono::milliseconds wait) {
+    std::unique_lock lock(mutex_);
+    return wake_.wait_for(lock, wait, [this] { return stop_ || released_; });
 }
 
 std::string LoopbackServer::url(std::string_view path) const {
@@ -129,23 +126,35 @@ std::vector<std::string> LoopbackServer::requests() const {
 }
 
 void LoopbackServer::serve() {
-    // Runs until the destructor writes to the stop pipe.
-    pollfd watched[2] = {{listener_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
-    while (poll(watched, 2, -1) > 0 && watched[1].revents == 0) {
-        const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection >= 0) {
+    // Runs until the destructor sets stop_.
+    const auto stopping = [this] {
+        const std::lock_guard lock(mutex_);
+        return stop_;
+    };
+    while (!stopping()) {
+        if (!readable(listener_, stopPoll)) {
+            continue;
+        }
+        const Socket connection = acceptConnection(listener_);
+        if (connection != noSocket) {
             handle(connection);
-            close(connection);
+            closeSocket(connection);
         }
     }
 }
 
-void LoopbackServer::handle(int connection) {
+void LoopbackServer::handle(Socket connection) {
     std::string raw;
     char buffer[4096];
-    while (raw.find("\r\n\r\n") == std::string::npos && raw.size() < requestHeadLimit &&
-           waitReadable(connection, stopPipe_[0], quietClientMs)) {
-        const ssize_t received = recv(connection, buffer, sizeof buffer, 0);
+    auto quiet = 0ms;
+    while (raw.find("\r\n\r\n") == std::string::npos && raw.size() < requestHeadLimit && quiet < quietClient) {
+        if (!readable(connection, stopPoll)) {
+            const std::lock_guard lock(mutex_);
+            quiet = stop_ ? quietClient : quiet + stopPoll;
+            continue;
+        }
+        quiet = 0ms;
+        const int received = static_cast<int>(recv(connection, buffer, sizeof buffer, 0));
         if (received <= 0) {
             break;
         }
@@ -164,22 +173,23 @@ void LoopbackServer::handle(int connection) {
     }
     const auto found = answers_.find(requestTarget(raw));
     const Answer answer = found != answers_.end() ? found->second : httpAnswer(404, "missing");
-    const std::string_view bytes = answer.bytes;
-    const std::size_t atOnce = answer.trickleMs > 0 ? std::min(answer.trickleFrom, bytes.size()) : bytes.size();
-    sendAll(connection, bytes.substr(0, atOnce));
-    for (std::size_t at = atOnce; at < bytes.size(); ++at) {
-        if (waitForEither(stopPipe_[0], releasePipe_[0], answer.trickleMs)) return;
-        sendAll(connection, bytes.substr(at, 1));
+    if (!sendAll(connection, answer.bytes)) {
+        return;
+    }
+    for (int piece = 0; piece < answer.repeat; ++piece) {
+        if (interrupted(answer.pause) || !sendAll(connection, answer.trickle)) {
+            return;
+        }
     }
     if (answer.holdOpen) {
-        waitForEither(stopPipe_[0], releasePipe_[0], holdOpenLimitMs);
+        interrupted(holdOpenLimit);
     }
 }
 
 RefusingPort::RefusingPort() : socket_(loopbackSocket(port_)) {}
 
 RefusingPort::~RefusingPort() {
-    close(socket_);
+    closeSocket(socket_);
 }
 
 std::string RefusingPort::url(std::string_view path) const {
@@ -208,6 +218,14 @@ RequestHead parseRequestHead(std::string_view raw) {
     }
     std::sort(head.headers.begin(), head.headers.end());
     return head;
+}
+
+std::unique_ptr<LoopbackServer> environmentProxy(std::map<std::string, Answer> answers) {
+    const char* port = std::getenv("QC_TEST_PROXY_PORT");
+    if (port == nullptr) {
+        return nullptr;
+    }
+    return std::make_unique<LoopbackServer>(std::move(answers), std::atoi(port));
 }
 
 }  // namespace qc::test

@@ -3,24 +3,29 @@
 // connection from a table keyed by request target and keeps every raw
 // request, so tests can check exactly what went over the wire.
 
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "test_sockets.h"
+
 namespace qc::test {
 
-// Bytes sent back as they are; then the connection closes, or with
-// holdOpen stays silent until release() or the server's end.
+// Bytes sent as they stand, then `repeat` times a pause and the trickle;
+// then the connection closes, or with holdOpen stays silent until release()
+// or the server's end.
 struct Answer {
     std::string bytes;
     bool holdOpen = false;
-    // When set, the bytes from trickleFrom on go one at a time, with this
-    // pause before each.
-    int trickleMs = 0;
-    std::size_t trickleFrom = 0;
+    std::string trickle = {};
+    std::chrono::milliseconds pause{0};
+    int repeat = 0;
 };
 
 // A complete HTTP/1.0 response with a Content-Length and extra header lines.
@@ -30,7 +35,8 @@ Answer redirectTo(std::string_view location);
 class LoopbackServer {
 public:
     // A target not in the table gets a 404 page with the body "missing".
-    explicit LoopbackServer(std::map<std::string, Answer> answers = {});
+    // Port 0 takes any free one.
+    explicit LoopbackServer(std::map<std::string, Answer> answers = {}, int port = 0);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -41,19 +47,22 @@ public:
     // One entry per connection, in arrival order: the bytes read up to the
     // end of the request head (or whatever came before the client went quiet).
     std::vector<std::string> requests() const;
-    // Closes the connection held open now and every one after it.
+    // Ends the pause or hold of the connection served now and of every one after it.
     void release();
 
 private:
     void serve();
-    void handle(int connection);
+    void handle(Socket connection);
+    // True when the server stops or is released within the time.
+    bool interrupted(std::chrono::milliseconds wait);
 
     std::map<std::string, Answer> answers_;
     int port_ = 0;  // before listener_: the socket's creation fills it in
-    int listener_ = -1;
-    int stopPipe_[2] = {-1, -1};
-    int releasePipe_[2] = {-1, -1};
+    Socket listener_ = noSocket;
     mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    bool released_ = false;
     std::vector<std::string> requests_;
     std::thread thread_;
 };
@@ -72,7 +81,7 @@ public:
 
 private:
     int port_ = 0;  // before socket_: the socket's creation fills it in
-    int socket_ = -1;
+    Socket socket_ = noSocket;
 };
 
 // The request line and the header lines of a raw request, without CRLFs.
@@ -81,5 +90,10 @@ struct RequestHead {
     std::vector<std::string> headers;  // sorted
 };
 RequestHead parseRequestHead(std::string_view raw);
+
+// The proxy that the environment of this test process names for every
+// scheme (with_proxy_environment.sh sets it up), listening on its port;
+// nothing when the process was started without one.
+std::unique_ptr<LoopbackServer> environmentProxy(std::map<std::string, Answer> answers = {});
 
 }  // namespace qc::test

@@ -19,7 +19,7 @@
 #include "runtime/win32/edit_box.h"
 #include "runtime/win32/wide_text.h"
 #include "runtime/win32/win32_runtime.h"
-#include "tests/win32/services/loopback_server.h"
+#include "tests/net/loopback_server.h"
 
 namespace qc::win32 {
 namespace {
