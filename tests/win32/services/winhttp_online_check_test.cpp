@@ -1,0 +1,77 @@
+// The online check cases that only the Windows check runs: its own time-out,
+// its abort, Wine's system proxy, and the machine without an adapter.
+
+#include "online_check_cases.h"
+
+#include <cstdlib>
+#include <future>
+
+#include "http_read_backend.h"
+
+namespace qc::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    WinHttp, ProbeAnswer,
+    testing::Values(ProbeCase{"HeadThenSilence", {"HTTP/1.0 204 No Content\r\n\r\n", true}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OnlineCheck, ASilentProbeIsOfflineAtItsTimeOut) {
+    LoopbackServer probe({{"/generate_204", {"", true}}});
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(probeAnswers(probe.url("/generate_204"), 300ms));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s) << "the probe's own time-out ended it";
+}
+
+TEST_F(OnlineCheck, AbortEndsAWaitingProbe) {
+    LoopbackServer probe({{"/generate_204", {"", true}}});
+    win32::OnlineCheck check(probe.url("/generate_204"), 20s);
+    auto result = std::async(std::launch::async, [&] { return check.probeAnswers(); });
+    for (int poll = 0; poll < 100 && probe.requests().empty(); ++poll) Sleep(20);
+    ASSERT_EQ(result.wait_for(300ms), std::future_status::timeout);
+
+    check.abort();
+    ASSERT_EQ(result.wait_for(3s), std::future_status::ready) << "the abort, not the time-out, ended it";
+    EXPECT_FALSE(result.get());
+}
+
+// Unlike the quote reads, the probe goes the way the user's browser would:
+// here through the proxy that the environment names (Wine's system setting).
+TEST_F(OnlineCheck, ProbeUsesTheSystemsProxy) {
+    const RefusingPort direct;
+    const std::string probeUrl = direct.url("/generate_204");
+    // Wine's WinHTTP asks a proxy for the path alone, Windows for the whole URL.
+    const auto proxy = environmentProxy({{probeUrl, httpAnswer(204, "")}, {"/generate_204", httpAnswer(204, "")}});
+    if (!proxy) GTEST_SKIP() << "run through with_proxy_environment.sh";
+
+    EXPECT_TRUE(probeAnswers(probeUrl, 2s));
+    EXPECT_EQ(proxy->requests().size(), 1u);
+}
+
+// Only inside the namespace that the offline test entry makes: no adapter
+// but loopback, as on a machine whose cable is pulled.
+class LoopbackOnlyNamespace : public testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("QC_LOOPBACK_ONLY_NAMESPACE") == nullptr) {
+            GTEST_SKIP() << "runs only inside the namespace in_loopback_namespace.sh makes";
+        }
+        ASSERT_FALSE(hasNetworkInterface()) << "an adapter besides loopback is seen";
+    }
+};
+
+TEST_F(LoopbackOnlyNamespace, IsOfflineWithoutSendingTheProbe) {
+    LoopbackServer probe({{"/generate_204", httpAnswer(204, "")}});
+
+    EXPECT_FALSE(isOnline(probe.url("/generate_204")));
+    EXPECT_TRUE(probe.requests().empty());
+}
+
+TEST_F(LoopbackOnlyNamespace, QuoteServerReadIsEmpty) {
+    EXPECT_EQ(httpRead("http://192.0.2.1/yulu/12.txt", {1s, 1s, 2s, 1000}).bytes, "");
+}
+
+}  // namespace
+}  // namespace qc::test
