@@ -9,27 +9,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
-#include <fstream>
+#include <cstdlib>
 #include <string>
-#include <thread>
-#include <vector>
 
+#include "opened_addresses.h"
 #include "scoped_env.h"
-#include "web_address_cases.h"
 
 namespace qc {
 namespace {
-
-std::vector<std::string> readLines(const std::string& path) {
-    std::vector<std::string> lines;
-    std::ifstream file(path);
-    for (std::string line; std::getline(file, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 // A stand-in for the desktop's opener that notes each call in a log.
 std::string installFakeXdgOpen(const QString& directory) {
@@ -52,30 +39,9 @@ TEST(OpenUrl, HandsOnlyWebAddressesToTheBrowser) {
         .set("BROWSER", nullptr)
         .set("DEFAULT_BROWSER", nullptr);
 
-    // The refused texts go first: were one passed on, its opener would start
-    // before the awaited ones and show up in the log.
-    std::vector<std::string> expected;
-    for (const auto& c : test::webAddressCases()) {
-        if (c.sentToBrowser.empty()) {
-            openUrl(c.text);
-        }
-    }
-    for (const auto& c : test::webAddressCases()) {
-        if (!c.sentToBrowser.empty()) {
-            openUrl(c.text);
-            expected.push_back(c.sentToBrowser);
-        }
-    }
-
-    // The opener runs detached, so its log fills in some time after the calls.
-    std::vector<std::string> opened;
-    for (int attempt = 0; attempt < 100 && opened.size() < expected.size(); ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        opened = readLines(log);
-    }
-    std::sort(opened.begin(), opened.end());
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(opened, expected) << "platform: " << QGuiApplication::platformName().toStdString();
+    const auto addresses = test::openEveryAddress([](const std::string& text) { openUrl(text); }, log, 100);
+    EXPECT_EQ(addresses.opened, addresses.expected)
+        << "platform: " << QGuiApplication::platformName().toStdString();
 }
 
 }  // namespace
