@@ -3,6 +3,7 @@
 # and 0.7 GB); every user of it gets a copy, which takes under a second.
 #   wine-prefix.sh template DIR         boot DIR as a template, unless it is one
 #   wine-prefix.sh copy TEMPLATE DIR    DIR becomes a fresh copy of TEMPLATE
+#   wine-prefix.sh managed TEMPLATE DIR the same, its windows left to a window manager
 set -euo pipefail
 
 export WINEDEBUG=-all
@@ -48,13 +49,18 @@ case "${1:-}" in
 template)
     boot_template "$2"
     ;;
-copy)
+copy | managed)
     rm -rf "$3"
     mkdir -p "$(dirname "$3")"
     cp -a --reflink=auto "$2" "$3"
+    # A window manager takes the stall away and needs to see the windows it is to move and close.
+    if [ "$1" = managed ]; then
+        sed -i 's/^"Managed"="N"/"Managed"="Y"/' "$3/user.reg"
+        grep -q '^"Managed"="Y"' "$3/user.reg"
+    fi
     ;;
 *)
-    echo "usage: $0 template DIR | copy TEMPLATE DIR" >&2
+    echo "usage: $0 template DIR | copy TEMPLATE DIR | managed TEMPLATE DIR" >&2
     exit 2
     ;;
 esac

@@ -34,10 +34,13 @@ def prepared_template():
 class WineDesktop(Desktop):
     """A desktop whose program runs under Wine, in a prefix of its own."""
 
-    def _start(self, *args, **options):
-        super()._start(*args, **options)
+    def _start(self, tray, window_manager):
+        super()._start(tray, window_manager)
         prefix = os.path.join(self.root, "wine")
-        run([PREFIX_TOOL, "copy", prepared_template(), prefix], timeout=60)
+        # Bare, Wine places its windows itself; under a window manager it leaves them to it.
+        self.managed = bool(window_manager)
+        variant = "managed" if self.managed else "copy"
+        run([PREFIX_TOOL, variant, prepared_template(), prefix], timeout=60)
         self.env.update({"WINEPREFIX": prefix, "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree=;mshtml="})
         self._server_namespace = None
 
@@ -87,9 +90,17 @@ class WineDesktop(Desktop):
         top = BOX_FRAME + BOX_CAPTION
         return (box.left + BOX_FRAME, box.top + top, box.width - 2 * BOX_FRAME, box.height - top - BOX_FRAME)
 
-    def menu(self):
-        return next((w for w in self.windows() if w.wm_class == PROGRAM_CLASS and w.name == UNNAMED
-                     and w.width > 60 and w.height > 60 and self.is_viewable(w.id)), None)
+    def menus(self):
+        return [w for w in self.windows() if w.wm_class == PROGRAM_CLASS and w.name == UNNAMED
+                and w.width > 60 and w.height > 60 and self.is_viewable(w.id)]
+
+    def focus(self, window_id):
+        # A managed Wine window becomes active when the window manager hands it the
+        # focus (WM_TAKE_FOCUS); X input focus alone leaves keys going elsewhere.
+        if self.managed:
+            self.tool("xdotool", "windowactivate", "--sync", str(window_id))
+        else:
+            super().focus(window_id)
 
     def tray_icon(self):
         panel = self._tray_panel()
