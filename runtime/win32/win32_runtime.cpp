@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <future>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -95,6 +96,17 @@ void Win32Runtime::build(const Form& form) {
                         (settings.maximisable ? WS_MAXIMIZEBOX : 0);
     const DWORD exStyle = (settings.taskbarButton ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW) |
                           (settings.alwaysOnTop ? WS_EX_TOPMOST : 0);
+    // WIC's first decode loads its codecs: that is done beside the making of
+    // the window, which waits on the display.
+    auto decoding = std::async(std::launch::async, [&form] {
+        std::vector<ButtonPictures> decoded;
+        for (const UnitDefinition& definition : form.units) {
+            if (const auto* button = std::get_if<PictureButtonSettings>(&definition.settings)) {
+                decoded.push_back(decodeButtonPictures(*button));
+            }
+        }
+        return decoded;
+    });
     const int left = (GetSystemMetrics(SM_CXSCREEN) - settings.width) / 2;
     const int top = (GetSystemMetrics(SM_CYSCREEN) - settings.height) / 2;
     window_ = CreateWindowExW(exStyle, windowClassName, toWide(settings.title).c_str(), style, left, top,
@@ -107,13 +119,15 @@ void Win32Runtime::build(const Form& form) {
         SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(programIcon_));
     }
     tray_ = std::make_unique<TrayIcon>(window_, trayMessage);
-    for (const UnitDefinition& definition : form.units) buildUnit(definition);
+    std::vector<ButtonPictures> pictures = decoding.get();
+    auto nextPictures = pictures.begin();
+    for (const UnitDefinition& definition : form.units) buildUnit(definition, nextPictures);
     menu_ = CreatePopupMenu();
     UINT id = firstMenuItemId;
     for (const Text& caption : form.menu.items) AppendMenuW(menu_, MF_STRING, id++, toWide(caption).c_str());
 }
 
-void Win32Runtime::buildUnit(const UnitDefinition& definition) {
+void Win32Runtime::buildUnit(const UnitDefinition& definition, std::vector<ButtonPictures>::iterator& pictures) {
     UnitHost& host = *this;
     std::unique_ptr<UnitWindow> unit;
     if (const auto* box = std::get_if<EditBoxSettings>(&definition.settings)) {
@@ -121,8 +135,8 @@ void Win32Runtime::buildUnit(const UnitDefinition& definition) {
                                          definition.rect.left >= form_->window.width);
     } else if (const auto* label = std::get_if<TransparentLabelSettings>(&definition.settings)) {
         unit = std::make_unique<Label>(window_, host, definition, *label);
-    } else if (const auto* button = std::get_if<PictureButtonSettings>(&definition.settings)) {
-        unit = std::make_unique<PictureButton>(window_, host, definition, *button);
+    } else if (std::holds_alternative<PictureButtonSettings>(definition.settings)) {
+        unit = std::make_unique<PictureButton>(window_, host, definition, std::move(*pictures++));
     } else if (const auto* viewer = std::get_if<HtmlViewerSettings>(&definition.settings)) {
         unit = std::make_unique<HtmlViewer>(window_, host, definition, *viewer);
     } else if (const auto* timer = std::get_if<TimerSettings>(&definition.settings)) {

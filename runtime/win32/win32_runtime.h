@@ -14,6 +14,7 @@
 #include "runtime/random.h"
 #include "runtime/runtime.h"
 #include "runtime/win32/com_scope.h"
+#include "runtime/win32/picture_button.h"
 #include "runtime/win32/tray_icon.h"
 #include "runtime/win32/unit_window.h"
 
@@ -76,7 +77,8 @@ public:
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void buildUnit(const UnitDefinition& definition);
+    // Buttons take the next of `pictures`, decoded in the form's order.
+    void buildUnit(const UnitDefinition& definition, std::vector<ButtonPictures>::iterator& pictures);
     void raise(UnitName unit, Event event, const EventArgs& args) override;
     void escapePressed() override;
     void closeAsked();
