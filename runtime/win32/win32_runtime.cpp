@@ -3,7 +3,10 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <future>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -52,6 +55,52 @@ void registerWindowClass() {
 }
 
 }  // namespace
+
+// One thread kept for the waits on the network: under Wine starting a thread
+// costs a few milliseconds, and the start-up waits five times. A job left
+// running when the runtime goes keeps the thread until it ends.
+class WorkThread {
+public:
+    WorkThread() : state_(std::make_shared<State>()) {
+        std::thread([state = state_] { state->serve(); }).detach();
+    }
+    ~WorkThread() {
+        const std::lock_guard lock(state_->mutex);
+        state_->ending = true;
+        state_->wake.notify_one();
+    }
+    WorkThread(const WorkThread&) = delete;
+    WorkThread& operator=(const WorkThread&) = delete;
+
+    void post(std::function<void()> job) {
+        const std::lock_guard lock(state_->mutex);
+        state_->jobs.push_back(std::move(job));
+        state_->wake.notify_one();
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::deque<std::function<void()>> jobs;
+        bool ending = false;
+
+        void serve() {
+            for (;;) {
+                std::function<void()> job;
+                {
+                    std::unique_lock lock(mutex);
+                    wake.wait(lock, [this] { return ending || !jobs.empty(); });
+                    if (ending) return;
+                    job = std::move(jobs.front());
+                    jobs.pop_front();
+                }
+                job();
+            }
+        }
+    };
+    std::shared_ptr<State> state_;
+};
 
 void showFatalError(const Text& message) {
     const std::wstring text = toWide("运行时出错!\n\n错误信息："_gbk + message);
@@ -434,7 +483,8 @@ int Win32Runtime::randomInteger(int min, int max) { return random_.between(min, 
 
 bool Win32Runtime::runWhilePumping(std::function<void()> work, const std::function<void()>& abort) {
     std::shared_ptr<void> finished(CreateEventW(nullptr, TRUE, FALSE, nullptr), CloseHandle);
-    std::thread worker([work = std::move(work), finished] {
+    if (!worker_) worker_ = std::make_unique<WorkThread>();
+    worker_->post([work = std::move(work), finished] {
         work();
         SetEvent(finished.get());
     });
@@ -448,12 +498,11 @@ bool Win32Runtime::runWhilePumping(std::function<void()> work, const std::functi
         if (!done && !pumpPendingMessages()) break;
     }
     waiting_ = wasWaiting;
-    if (!done && abort) abort();
-    if (done || abort) {
-        worker.join();
-    } else {
-        worker.detach();  // it holds all it uses; the program is ending
+    if (!done && abort) {
+        abort();
+        WaitForSingleObject(finished.get(), INFINITE);
     }
+    // Otherwise, unfinished, it holds all it uses; the program is ending.
     return done;
 }
 

@@ -21,6 +21,7 @@
 namespace qc::win32 {
 
 class EditBox;
+class WorkThread;
 
 // Shows the runtime's fatal-error box with `message` (GBK) as its error text.
 void showFatalError(const Text& message);
@@ -91,6 +92,8 @@ private:
     Unit& find(UnitName name) const;
 
     std::string probeUrl_;
+    // Runs the reads and the online check, made at the first of them.
+    std::unique_ptr<WorkThread> worker_;
     // Only the shell needs COM, and starting it costs more than showing the
     // window: it starts at the first link opened.
     std::optional<ComScope> com_;
