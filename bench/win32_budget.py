@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Size and start-up of the Windows program under Wine.
 
-    python3 bench/win32_budget.py [WINDOWS_BUILD_DIR] [runs]
+    python3 bench/win32_budget.py [WINDOWS_BUILD_DIR] [rounds]
 
 Reports the size of qingchuang.exe once stripped (budget: 1 MiB) and the median
 time from launch until its window is mapped, with a warm wineserver on the
 desktop tests' display, against bench/win32/win32_startup_floor.exe, a bare
-Win32 window with a tray icon (budget: 1.5 times). The widget reads the
+Win32 window with a tray icon (budget: 1.5 times). Each round starts both, one
+after the other, and the ratio is the median of the rounds' ratios, so that a
+machine busy with other work for a while weighs on both alike. The widget reads the
 bundled sample site, served on loopback, before it shows its window. Then it
 runs bench/win32/win32_click_bench.exe, which prints its own line.
 """
@@ -74,7 +76,7 @@ def measure_once(exe, env):
 
 def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build-win"))
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 7
+    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 11
     os.environ.setdefault("QC_WINE_TEMPLATE", os.path.join(build, "wine", "template"))
     from wine import WineDesktop  # noqa: E402
 
@@ -97,7 +99,7 @@ def main():
         for program in programs.values():
             measure_once(program, env)
         results = {name: [] for name in programs}
-        for _ in range(runs):  # interleaved, so both see the same machine
+        for _ in range(rounds):  # interleaved, so both see the same machine
             for name, program in programs.items():
                 results[name].append(measure_once(program, env))
         subprocess.run(["wine", os.path.join(build, "bench", "win32", "win32_click_bench.exe")], env=env,
@@ -109,9 +111,10 @@ def main():
         server.shutdown()
     widget = statistics.median(results["qingchuang"])
     floor = statistics.median(results["startup_floor"])
-    print(f"{'qingchuang':>14}: mapped after {widget:5.0f} ms")
-    print(f"{'startup_floor':>14}: mapped after {floor:5.0f} ms")
-    print(f"{'widget / floor':>14}: start-up x{widget / floor:.2f} (budget x{STARTUP_BUDGET})")
+    ratio = statistics.median(w / f for w, f in zip(results["qingchuang"], results["startup_floor"]))
+    print(f"{'qingchuang':>14}: mapped after {widget:5.0f} ms (median of {rounds})")
+    print(f"{'startup_floor':>14}: mapped after {floor:5.0f} ms (median of {rounds})")
+    print(f"{'widget / floor':>14}: start-up x{ratio:.2f}, median of the rounds (budget x{STARTUP_BUDGET})")
 
 
 if __name__ == "__main__":

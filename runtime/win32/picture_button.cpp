@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace qc::win32 {
 namespace {
@@ -28,11 +29,14 @@ void PictureButton::registerClass() {
     RegisterClassExW(&windowClass);
 }
 
-PictureButton::PictureButton(HWND parent, UnitHost& host, const UnitDefinition& definition,
-                             const PictureButtonSettings& settings)
-    : UnitWindow(host, definition), normal_(decodeNormal(settings.normalPicture)),
-      hover_(decodePicture(settings.hoverPicture)), pressed_(decodePicture(settings.pressedPicture)),
-      disabled_(decodePicture(settings.disabledPicture)) {
+ButtonPictures decodeButtonPictures(const PictureButtonSettings& settings) {
+    return {decodeNormal(settings.normalPicture), decodePicture(settings.hoverPicture),
+            decodePicture(settings.pressedPicture), decodePicture(settings.disabledPicture)};
+}
+
+PictureButton::PictureButton(HWND parent, UnitHost& host, const UnitDefinition& definition, ButtonPictures pictures)
+    : UnitWindow(host, definition), normal_(std::move(pictures.normal)), hover_(std::move(pictures.hover)),
+      pressed_(std::move(pictures.pressed)), disabled_(std::move(pictures.disabled)) {
     create(parent, className, 0, 0);
 }
 

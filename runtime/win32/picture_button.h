@@ -6,13 +6,22 @@
 
 namespace qc::win32 {
 
+// A button's four pictures, decoded before the button is made.
+struct ButtonPictures {
+    Picture normal;
+    std::optional<Picture> hover;
+    std::optional<Picture> pressed;
+    std::optional<Picture> disabled;
+};
+
+// Throws std::runtime_error when the normal picture does not decode.
+ButtonPictures decodeButtonPictures(const PictureButtonSettings& settings);
+
 // A button drawn as one of its four pictures. It holds the mouse from a press
 // to the release, and clicks only on a release inside while enabled.
 class PictureButton final : public UnitWindow {
 public:
-    // Throws std::runtime_error when the normal picture does not decode.
-    PictureButton(HWND parent, UnitHost& host, const UnitDefinition& definition,
-                  const PictureButtonSettings& settings);
+    PictureButton(HWND parent, UnitHost& host, const UnitDefinition& definition, ButtonPictures pictures);
 
     // The picture for the state the button is in now.
     const Picture& currentPicture() const;

@@ -6,7 +6,7 @@
 
 // The factory without COM: starting COM would cost a tenth of a second before
 // the window could show. It creates WIC's own decoders directly.
-extern "C" HRESULT WINAPI WICCreateImagingFactory_Proxy(UINT sdkVersion, IWICImagingFactory** factory);
+using CreateImagingFactory = HRESULT(WINAPI*)(UINT sdkVersion, IWICImagingFactory** factory);
 
 namespace qc::win32 {
 namespace {
@@ -28,11 +28,17 @@ private:
     Interface* pointer_ = nullptr;
 };
 
-// One factory for every picture of the program, made at the first.
+// One factory for every picture of the program, made at the first. WIC and
+// the COM libraries under it load then, on the thread that decodes, rather
+// than with the program.
 IWICImagingFactory* imagingFactory() {
-    static IWICImagingFactory* const factory = [] {
+    static IWICImagingFactory* const factory = []() -> IWICImagingFactory* {
+        const HMODULE wic = LoadLibraryExW(L"windowscodecs.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        const auto create = wic ? reinterpret_cast<CreateImagingFactory>(reinterpret_cast<void*>(
+                                      GetProcAddress(wic, "WICCreateImagingFactory_Proxy")))
+                                : nullptr;
         IWICImagingFactory* made = nullptr;
-        return SUCCEEDED(WICCreateImagingFactory_Proxy(WINCODEC_SDK_VERSION, &made)) ? made : nullptr;
+        return create && SUCCEEDED(create(WINCODEC_SDK_VERSION, &made)) ? made : nullptr;
     }();
     return factory;
 }

@@ -3,6 +3,10 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -52,6 +56,52 @@ void registerWindowClass() {
 
 }  // namespace
 
+// One thread kept for the waits on the network: under Wine starting a thread
+// costs a few milliseconds, and the start-up waits five times. A job left
+// running when the runtime goes keeps the thread until it ends.
+class WorkThread {
+public:
+    WorkThread() : state_(std::make_shared<State>()) {
+        std::thread([state = state_] { state->serve(); }).detach();
+    }
+    ~WorkThread() {
+        const std::lock_guard lock(state_->mutex);
+        state_->ending = true;
+        state_->wake.notify_one();
+    }
+    WorkThread(const WorkThread&) = delete;
+    WorkThread& operator=(const WorkThread&) = delete;
+
+    void post(std::function<void()> job) {
+        const std::lock_guard lock(state_->mutex);
+        state_->jobs.push_back(std::move(job));
+        state_->wake.notify_one();
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::deque<std::function<void()>> jobs;
+        bool ending = false;
+
+        void serve() {
+            for (;;) {
+                std::function<void()> job;
+                {
+                    std::unique_lock lock(mutex);
+                    wake.wait(lock, [this] { return ending || !jobs.empty(); });
+                    if (ending) return;
+                    job = std::move(jobs.front());
+                    jobs.pop_front();
+                }
+                job();
+            }
+        }
+    };
+    std::shared_ptr<State> state_;
+};
+
 void showFatalError(const Text& message) {
     const std::wstring text = toWide("运行时出错!\n\n错误信息："_gbk + message);
     MessageBoxW(nullptr, text.c_str(), toWide("错误"_gbk).c_str(), MB_OK);
@@ -95,6 +145,17 @@ void Win32Runtime::build(const Form& form) {
                         (settings.maximisable ? WS_MAXIMIZEBOX : 0);
     const DWORD exStyle = (settings.taskbarButton ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW) |
                           (settings.alwaysOnTop ? WS_EX_TOPMOST : 0);
+    // WIC's first decode loads its codecs: that is done beside the making of
+    // the window, which waits on the display.
+    auto decoding = std::async(std::launch::async, [&form] {
+        std::vector<ButtonPictures> decoded;
+        for (const UnitDefinition& definition : form.units) {
+            if (const auto* button = std::get_if<PictureButtonSettings>(&definition.settings)) {
+                decoded.push_back(decodeButtonPictures(*button));
+            }
+        }
+        return decoded;
+    });
     const int left = (GetSystemMetrics(SM_CXSCREEN) - settings.width) / 2;
     const int top = (GetSystemMetrics(SM_CYSCREEN) - settings.height) / 2;
     window_ = CreateWindowExW(exStyle, windowClassName, toWide(settings.title).c_str(), style, left, top,
@@ -107,13 +168,15 @@ void Win32Runtime::build(const Form& form) {
         SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(programIcon_));
     }
     tray_ = std::make_unique<TrayIcon>(window_, trayMessage);
-    for (const UnitDefinition& definition : form.units) buildUnit(definition);
+    std::vector<ButtonPictures> pictures = decoding.get();
+    auto nextPictures = pictures.begin();
+    for (const UnitDefinition& definition : form.units) buildUnit(definition, nextPictures);
     menu_ = CreatePopupMenu();
     UINT id = firstMenuItemId;
     for (const Text& caption : form.menu.items) AppendMenuW(menu_, MF_STRING, id++, toWide(caption).c_str());
 }
 
-void Win32Runtime::buildUnit(const UnitDefinition& definition) {
+void Win32Runtime::buildUnit(const UnitDefinition& definition, std::vector<ButtonPictures>::iterator& pictures) {
     UnitHost& host = *this;
     std::unique_ptr<UnitWindow> unit;
     if (const auto* box = std::get_if<EditBoxSettings>(&definition.settings)) {
@@ -121,8 +184,8 @@ void Win32Runtime::buildUnit(const UnitDefinition& definition) {
                                          definition.rect.left >= form_->window.width);
     } else if (const auto* label = std::get_if<TransparentLabelSettings>(&definition.settings)) {
         unit = std::make_unique<Label>(window_, host, definition, *label);
-    } else if (const auto* button = std::get_if<PictureButtonSettings>(&definition.settings)) {
-        unit = std::make_unique<PictureButton>(window_, host, definition, *button);
+    } else if (std::holds_alternative<PictureButtonSettings>(definition.settings)) {
+        unit = std::make_unique<PictureButton>(window_, host, definition, std::move(*pictures++));
     } else if (const auto* viewer = std::get_if<HtmlViewerSettings>(&definition.settings)) {
         unit = std::make_unique<HtmlViewer>(window_, host, definition, *viewer);
     } else if (const auto* timer = std::get_if<TimerSettings>(&definition.settings)) {
@@ -420,7 +483,8 @@ int Win32Runtime::randomInteger(int min, int max) { return random_.between(min, 
 
 bool Win32Runtime::runWhilePumping(std::function<void()> work, const std::function<void()>& abort) {
     std::shared_ptr<void> finished(CreateEventW(nullptr, TRUE, FALSE, nullptr), CloseHandle);
-    std::thread worker([work = std::move(work), finished] {
+    if (!worker_) worker_ = std::make_unique<WorkThread>();
+    worker_->post([work = std::move(work), finished] {
         work();
         SetEvent(finished.get());
     });
@@ -434,12 +498,11 @@ bool Win32Runtime::runWhilePumping(std::function<void()> work, const std::functi
         if (!done && !pumpPendingMessages()) break;
     }
     waiting_ = wasWaiting;
-    if (!done && abort) abort();
-    if (done || abort) {
-        worker.join();
-    } else {
-        worker.detach();  // it holds all it uses; the program is ending
+    if (!done && abort) {
+        abort();
+        WaitForSingleObject(finished.get(), INFINITE);
     }
+    // Otherwise, unfinished, it holds all it uses; the program is ending.
     return done;
 }
 

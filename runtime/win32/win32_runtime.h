@@ -14,12 +14,14 @@
 #include "runtime/random.h"
 #include "runtime/runtime.h"
 #include "runtime/win32/com_scope.h"
+#include "runtime/win32/picture_button.h"
 #include "runtime/win32/tray_icon.h"
 #include "runtime/win32/unit_window.h"
 
 namespace qc::win32 {
 
 class EditBox;
+class WorkThread;
 
 // Shows the runtime's fatal-error box with `message` (GBK) as its error text.
 void showFatalError(const Text& message);
@@ -76,7 +78,8 @@ public:
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void buildUnit(const UnitDefinition& definition);
+    // Buttons take the next of `pictures`, decoded in the form's order.
+    void buildUnit(const UnitDefinition& definition, std::vector<ButtonPictures>::iterator& pictures);
     void raise(UnitName unit, Event event, const EventArgs& args) override;
     void escapePressed() override;
     void closeAsked();
@@ -89,6 +92,8 @@ private:
     Unit& find(UnitName name) const;
 
     std::string probeUrl_;
+    // Runs the reads and the online check, made at the first of them.
+    std::unique_ptr<WorkThread> worker_;
     // Only the shell needs COM, and starting it costs more than showing the
     // window: it starts at the first link opened.
     std::optional<ComScope> com_;

@@ -12,6 +12,9 @@
 namespace qc::win32 {
 namespace {
 
+// GAA_FLAG_SKIP_DNS_INFO, which mingw-w64's headers lack.
+constexpr ULONG skipDnsInfo = 0x0800;
+
 bool isUsableAdapter(const IP_ADAPTER_ADDRESSES& adapter) {
     return adapter.OperStatus == IfOperStatusUp && adapter.IfType != IF_TYPE_SOFTWARE_LOOPBACK &&
            adapter.FirstUnicastAddress != nullptr;
@@ -20,7 +23,10 @@ bool isUsableAdapter(const IP_ADAPTER_ADDRESSES& adapter) {
 }  // namespace
 
 bool hasNetworkInterface() {
-    constexpr ULONG flags = GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER;
+    // Only the state, the type and the unicast addresses are looked at; under
+    // Wine each part left out saves a round trip to its network service.
+    constexpr ULONG flags = GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER |
+                            GAA_FLAG_SKIP_FRIENDLY_NAME | skipDnsInfo;
     ULONG size = 16 * 1024;
     std::vector<unsigned char> buffer;
     ULONG result = ERROR_BUFFER_OVERFLOW;

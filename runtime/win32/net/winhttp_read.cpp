@@ -19,14 +19,28 @@ bool isRedirect(DWORD status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+// Loaded only for an address with credentials: under Wine, loading crypt32
+// with the program costs every start several milliseconds.
+decltype(&CryptBinaryToStringW) binaryToString() {
+    static const auto function = [] {
+        const HMODULE crypt32 = LoadLibraryExW(L"crypt32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        return crypt32 ? reinterpret_cast<decltype(&CryptBinaryToStringW)>(
+                             reinterpret_cast<void*>(GetProcAddress(crypt32, "CryptBinaryToStringW")))
+                       : nullptr;
+    }();
+    return function;
+}
+
 std::wstring base64(std::string_view bytes) {
+    const auto toString = binaryToString();
+    if (!toString) return {};
     const auto* data = reinterpret_cast<const BYTE*>(bytes.data());
     const auto size = static_cast<DWORD>(bytes.size());
     constexpr DWORD flags = CRYPT_STRING_BASE64 | CRYPT_STRING_NOCRLF;
     DWORD length = 0;
-    if (!CryptBinaryToStringW(data, size, flags, nullptr, &length)) return {};
+    if (!toString(data, size, flags, nullptr, &length)) return {};
     std::wstring text(length, L'\0');
-    if (!CryptBinaryToStringW(data, size, flags, text.data(), &length)) return {};
+    if (!toString(data, size, flags, text.data(), &length)) return {};
     text.resize(length);
     return text;
 }
