@@ -9,36 +9,16 @@ memory, and the share of one core it uses while idle for ten seconds; the
 same for bench/startup_floor, a bare window of the same kind, and the ratios.
 """
 
-import functools
-import http.server
 import os
 import statistics
 import subprocess
 import sys
-import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "desktop"))
+from budget_desktop import serve_sample_site, window_mapped  # noqa: E402
 from xdisplay import Desktop  # noqa: E402
-
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
-def serve_sample_site():
-    handler = functools.partial(QuietHandler, directory=os.path.join(ROOT, "site", "www"))
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
-
-
-def window_mapped(env):
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "晴窗拾句"],
-                           env=env, capture_output=True, text=True)
-    return found.returncode == 0 and found.stdout.strip() != ""
 
 
 def cpu_seconds(pid):

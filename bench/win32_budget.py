@@ -13,33 +13,19 @@ bundled sample site, served on loopback, before it shows its window. Then it
 runs bench/win32/win32_click_bench.exe, which prints its own line.
 """
 
-import functools
-import http.server
 import os
 import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "desktop"))
+from budget_desktop import serve_sample_site, window_mapped  # noqa: E402
 
 SIZE_BUDGET = 1024 * 1024
 STARTUP_BUDGET = 1.5
-
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
-def serve_sample_site():
-    handler = functools.partial(QuietHandler, directory=os.path.join(ROOT, "site", "www"))
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
 
 
 def stripped_size(exe):
@@ -47,12 +33,6 @@ def stripped_size(exe):
         stripped = os.path.join(scratch, "stripped.exe")
         subprocess.run(["x86_64-w64-mingw32-strip", "-o", stripped, exe], check=True)
         return os.path.getsize(stripped)
-
-
-def window_mapped(env):
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "晴窗拾句"],
-                           env=env, capture_output=True, text=True)
-    return found.returncode == 0 and found.stdout.strip() != ""
 
 
 def measure_once(exe, env):
