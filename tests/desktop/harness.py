@@ -115,6 +115,14 @@ class Program:
         except AssertionError as error:
             raise AssertionError(f"{error}: window at {self.position()}, expected {expected}") from None
 
+    def wait_until_input_handled(self):
+        """Returns once the program has drawn the minimise button hovered: it
+        handles input in order, so everything sent before has been handled."""
+        button = self.screen_rect(MINIMISE_BUTTON)
+        at_rest = self.desktop.grab(button).data
+        self.desktop.move_mouse(*self.at(*center(MINIMISE_BUTTON)))
+        wait_until(lambda: self.desktop.grab(button).data != at_rest, "the minimise button drawn hovered")
+
     def wait_for_box(self, caption, timeout=10.0):
         """The shown message box of this caption."""
         def shown():

@@ -60,7 +60,7 @@ class EdgeHide:
             program.wait_for_position(moved, "the window to follow the drag by the selected text")
             for step in range(1, 6):
                 self.desktop.move_mouse(*program.at(word[0] + 10 * step, word[1] + 5 * step))
-            time.sleep(0.3)  # moves after the release would have moved the window by now
+            program.wait_until_input_handled()
             self.assertEqual(program.position(), moved, "the window follows the pointer after the release")
 
     def test_touching_an_edge_hides_the_window_until_the_pointer_comes_over_its_strip(self):

@@ -51,9 +51,9 @@ class WaitsOnBareX(DesktopCase):
             self.desktop.click(*program.at(*center(NEXT_BAR)))
         self.quote_server.release()
         wait_until(lambda: len(self.requests.of("probe")) >= 2, "the online check that ends the first click")
-        # A click replayed after the wait would follow at once: picks, read and probe
-        # take a few milliseconds against a server that answers.
-        time.sleep(1.0)
+        # A click replayed after the wait would have sent its read before a
+        # hover made now is drawn.
+        program.wait_until_input_handled()
         self.assertEqual(len(self.quotation_requests()), 1, "clicks made during the wait were replayed")
         self.assertEqual(len(self.requests.of("probe")), 2)
 
