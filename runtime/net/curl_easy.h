@@ -1,5 +1,6 @@
 #pragma once
-// Small owners for libcurl handles, shared by the HTTP read and the online check.
+// Small owners for libcurl handles, shared by the HTTP read, the online check
+// and the address rules.
 
 #include <curl/curl.h>
 
@@ -22,6 +23,17 @@ struct CurlMultiDeleter {
     void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
 };
 using CurlMulti = std::unique_ptr<CURLM, CurlMultiDeleter>;
+
+struct CurlUrlDeleter {
+    void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
+};
+using CurlUrl = std::unique_ptr<CURLU, CurlUrlDeleter>;
+
+// A string libcurl allocated.
+struct CurlStringDeleter {
+    void operator()(char* text) const { curl_free(text); }
+};
+using CurlString = std::unique_ptr<char, CurlStringDeleter>;
 
 // A fresh easy handle; the library is initialised on first use. Null when
 // libcurl cannot start or allocate one.

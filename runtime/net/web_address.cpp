@@ -1,24 +1,15 @@
 #include "runtime/web_address.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
-#include <memory>
 
 #include "runtime/gbk.h"
+#include "runtime/net/curl_easy.h"
 
 namespace qc {
 namespace {
 
-struct CurlUrlDeleter {
-    void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
-};
-using CurlUrl = std::unique_ptr<CURLU, CurlUrlDeleter>;
-
-struct CurlStringDeleter {
-    void operator()(char* text) const { curl_free(text); }
-};
-using CurlString = std::unique_ptr<char, CurlStringDeleter>;
+using net::CurlString;
+using net::CurlUrl;
 
 CurlString urlPart(CURLU* url, CURLUPart part) {
     char* text = nullptr;

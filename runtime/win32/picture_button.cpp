@@ -18,16 +18,8 @@ Picture decodeNormal(std::string_view bytes) {
 
 }  // namespace
 
-void PictureButton::registerClass() {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    // No CS_DBLCLKS: a quick second press is a second click.
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = className;
-    RegisterClassExW(&windowClass);
-}
+// A quick second press is a second click, so the class takes no double clicks.
+void PictureButton::registerClass() { registerPlainWindowClass(className); }
 
 ButtonPictures decodeButtonPictures(const PictureButtonSettings& settings) {
     return {decodeNormal(settings.normalPicture), decodePicture(settings.hoverPicture),

@@ -85,6 +85,16 @@ LRESULT UnitWindow::message(UINT message, WPARAM wParam, LPARAM lParam) {
 
 HBRUSH UnitWindow::colours(HDC) { return nullptr; }
 
+void registerPlainWindowClass(const wchar_t* name) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = name;
+    RegisterClassExW(&windowClass);
+}
+
 void UnitWindow::setFont(const LOGFONTW& record) {
     auto font = std::make_unique<Font>(record);
     SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font->handle()), TRUE);

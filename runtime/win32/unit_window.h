@@ -70,4 +70,9 @@ private:
 // (1), Shift (2) and Alt (4) keys.
 EventArgs mouseArgs(WPARAM wParam, LPARAM lParam);
 
+// A window class of our own with the arrow pointer and no double clicks (a
+// quick second press stays a press); its windows get their behaviour by
+// subclassing, so the class itself only passes messages on.
+void registerPlainWindowClass(const wchar_t* name);
+
 }  // namespace qc::win32

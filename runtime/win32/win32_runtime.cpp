@@ -44,13 +44,7 @@ Text cutAtCharacter(const Text& text, std::size_t limit) {
 }
 
 void registerWindowClass() {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = windowClassName;
-    RegisterClassExW(&windowClass);
+    registerPlainWindowClass(windowClassName);
     PictureButton::registerClass();
 }
 
