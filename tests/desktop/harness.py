@@ -149,7 +149,7 @@ class Program:
 
 def box_text_cells(desktop, box):
     """How many character cells wide the message line of a box is: the width of its
-    dark ink over the height of that ink. Han characters are square, so this tells
+    dark ink over the height of that ink, line by line. Han characters are square, so this tells
     "复制成功" from "复制语录为空" or a long sentence without reading the pixels as text."""
     body = desktop.dialog_body(box)
     shot = desktop.grab(body)
@@ -157,11 +157,18 @@ def box_text_cells(desktop, box):
             if max(shot.pixel(x, y)) < 110]
     # The text lies above the OK button; the button's frame and label lie in its lower half.
     text = [(x, y) for x, y in dark if y < body[1] + body[3] * 0.45]
-    if not text:
-        return 0.0
-    xs = [x for x, _ in text]
-    ys = [y for _, y in text]
-    return (max(xs) - min(xs) + 1) / (max(ys) - min(ys) + 1) / desktop.box_cell_shape
+    # A box may wrap a long line: each band of rows with ink is a line of its own.
+    lines = []
+    for y in sorted({y for _, y in text}):
+        if lines and y - lines[-1][1] <= 2:
+            lines[-1][1] = y
+        else:
+            lines.append([y, y])
+    cells = 0.0
+    for top, bottom in lines:
+        xs = [x for x, y in text if top <= y <= bottom]
+        cells += (max(xs) - min(xs) + 1) / (bottom - top + 1)
+    return cells / desktop.box_cell_shape
 
 
 def make_desktop(**options):
