@@ -24,6 +24,7 @@ using UnitName = std::string_view;
 struct Point {
     int x = 0;
     int y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
 };
 
 struct Rect {

@@ -6,7 +6,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
-#include <algorithm>
 
 #include "runtime/qt/qt_text.h"
 #include "runtime/qt/qt_values.h"
@@ -14,19 +13,16 @@
 namespace qc {
 namespace {
 
-// Enough for a drag's worth of moves in flight; older ones were answered.
-constexpr std::size_t maxAsked = 16;
-// How long a report may stay unexplained before it counts as the window
-// manager's own choice; answers take a few milliseconds.
-constexpr int unansweredMs = 150;
+Rect toRect(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
+QRect toQRect(const Rect& rect) { return {rect.left, rect.top, rect.width, rect.height}; }
 
-QRect desktop() { return QGuiApplication::primaryScreen()->virtualGeometry(); }
+Rect desktop() { return toRect(QGuiApplication::primaryScreen()->virtualGeometry()); }
 
 }  // namespace
 
 FormWindow::FormWindow(const WindowSettings& settings, std::function<void()> close)
     : QWidget(nullptr), close_(std::move(close)), moveByAnyPoint_(settings.moveByAnyPoint),
-      surface_(new QWidget(this)), logical_(0, 0, settings.width, settings.height) {
+      surface_(new QWidget(this)), placement_({0, 0, settings.width, settings.height}) {
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
     if (settings.minimisable) flags |= Qt::WindowMinimizeButtonHint;
     if (settings.maximisable) flags |= Qt::WindowMaximizeButtonHint;
@@ -35,45 +31,37 @@ FormWindow::FormWindow(const WindowSettings& settings, std::function<void()> clo
     setWindowFlags(flags);
     setWindowTitle(toQString(settings.title));
     setFixedSize(settings.width, settings.height);
-    surface_->setGeometry(logical_);
+    surface_->setGeometry(0, 0, settings.width, settings.height);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, toQColor(settings.background));
     setPalette(palette);
     setAutoFillBackground(true);
     unanswered_.setSingleShot(true);
-    unanswered_.setInterval(unansweredMs);
     connect(&unanswered_, &QTimer::timeout, this, [this] { follow(); });
 }
 
+QRect FormWindow::logicalGeometry() const { return toQRect(placement_.logical()); }
+
 void FormWindow::setLogicalGeometry(const QRect& logical) {
     watchNativeWindow();
-    const ShownPart part = shownPartOf(logical, desktop());
-    // Asking again each tick for what the window manager would not do
-    // changes nothing but costs a round trip; the window stays where it is.
-    if (refused_ && part.real == *refused_) return;
-    refused_.reset();
-    logical_ = logical;
-    place(part);
+    if (const auto part = placement_.request(toRect(logical), desktop())) place(*part);
 }
 
-void FormWindow::place(const ShownPart& part) {
-    offset_ = part.offset;
-    surface_->setGeometry(QRect(part.offset, logical_.size()));
-    if (part.real == geometry()) return;
-    if (isVisible()) {
-        asked_.push_back(part.real);
-        if (asked_.size() > maxAsked) asked_.pop_front();
-    }
-    if (part.real.size() == size()) {
-        move(part.real.topLeft());
+void FormWindow::place(const ShownPart& shown) {
+    const QRect real = toQRect(shown.real);
+    surface_->setGeometry(QRect(QPoint(shown.offset.x, shown.offset.y), logicalGeometry().size()));
+    if (real == geometry()) return;
+    if (isVisible()) placement_.asked(shown.real);
+    if (real.size() == size()) {
+        move(real.topLeft());
         return;
     }
     // One request for place and size: a resize on its own would be reported
     // at the old place, which looks like the window manager moving it.
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    setGeometry(part.real);
-    setFixedSize(part.real.size());
+    setGeometry(real);
+    setFixedSize(real.size());
 }
 
 void FormWindow::watchNativeWindow() {
@@ -104,37 +92,27 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
 void FormWindow::takeReportedGeometry() {
     reportPending_ = false;
     if (!isVisible()) return;
-    const auto answered = std::find(asked_.begin(), asked_.end(), reported_);
-    if (answered != asked_.end()) {
-        asked_.erase(asked_.begin(), answered + 1);
-        unanswered_.stop();
-        return;
-    }
-    // Some window managers answer a move and resize in two steps: only a place
-    // that stays unexplained while moves are in flight counts as theirs.
-    if (asked_.empty()) {
-        follow();
-    } else {
-        unanswered_.start();
+    switch (placement_.reported(toRect(reported_))) {
+        case WindowPlacement::Report::Answered:
+            unanswered_.stop();
+            break;
+        case WindowPlacement::Report::Wait:
+            unanswered_.start(placement_.waitMs());
+            break;
+        case WindowPlacement::Report::Follow:
+            follow();
+            break;
     }
 }
 
 void FormWindow::follow() {
-    // The window manager put it somewhere else, or the user moved it there:
-    // the window is where it really is, and that place is not asked for again.
-    if (!asked_.empty()) refused_ = asked_.back();
-    asked_.clear();
-    logical_ = windowOfShownPart(reported_, offset_, logical_.size());
-    // A part of the window put elsewhere shows the window's part there. A whole
-    // window, moved by the user, is left to the window manager.
-    if (reported_.size() != logical_.size()) place(shownPartOf(logical_, desktop()));
+    if (const auto part = placement_.follow(toRect(reported_), desktop())) place(*part);
 }
 
 void FormWindow::showEvent(QShowEvent* event) {
     watchNativeWindow();
     // Mapping asks for the place the window has now.
-    asked_.assign(1, geometry());
-    refused_.reset();
+    placement_.mapped(toRect(geometry()));
     QWidget::showEvent(event);
 }
 
@@ -148,12 +126,12 @@ void FormWindow::mousePressEvent(QMouseEvent* event) {
     if (!moveByAnyPoint_ || event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     event->accept();
     if (windowHandle() && windowHandle()->startSystemMove()) return;
-    grabOffset_ = event->globalPosition().toPoint() - logical_.topLeft();
+    grabOffset_ = event->globalPosition().toPoint() - logicalGeometry().topLeft();
 }
 
 void FormWindow::mouseMoveEvent(QMouseEvent* event) {
     if (!grabOffset_) return QWidget::mouseMoveEvent(event);
-    setLogicalGeometry(QRect(event->globalPosition().toPoint() - *grabOffset_, logical_.size()));
+    setLogicalGeometry(QRect(event->globalPosition().toPoint() - *grabOffset_, logicalGeometry().size()));
 }
 
 void FormWindow::mouseReleaseEvent(QMouseEvent* event) {

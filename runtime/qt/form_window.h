@@ -3,12 +3,11 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-#include <deque>
 #include <functional>
 #include <optional>
 
 #include "runtime/form_types.h"
-#include "runtime/qt/shown_part.h"
+#include "runtime/window_placement.h"
 
 namespace qc {
 
@@ -16,9 +15,7 @@ namespace qc {
 // window manager where there is one and by following the cursor where not.
 //
 // Its place is kept as the handlers set it (the logical rectangle); only the
-// part of it on the desktop is shown, see shownPartOf. When the window
-// manager or the user puts the real window elsewhere, the logical rectangle
-// follows it, and a place the window manager refused is not asked for again.
+// part of it on the desktop is shown, see WindowPlacement.
 class FormWindow final : public QWidget {
 public:
     // `close`: what a close asked for by the window manager does.
@@ -27,7 +24,7 @@ public:
     // The parent of every unit: the logical window's full size.
     QWidget* surface() { return surface_; }
 
-    QRect logicalGeometry() const { return logical_; }
+    QRect logicalGeometry() const;
     void setLogicalGeometry(const QRect& logical);
 
 protected:
@@ -48,11 +45,7 @@ private:
     bool moveByAnyPoint_;
     std::optional<QPoint> grabOffset_;  // set while following the cursor
     QWidget* surface_;
-    QRect logical_;
-    QPoint offset_;
-    // Real rectangles asked for and not yet reported back, oldest first.
-    std::deque<QRect> asked_;
-    std::optional<QRect> refused_;
+    WindowPlacement placement_;
     QPointer<QWindow> watched_;
     QRect reported_;
     bool reportPending_ = false;

@@ -1,0 +1,95 @@
+#include "runtime/window_placement.h"
+
+#include <algorithm>
+
+namespace qc {
+namespace {
+
+// Enough for a drag's worth of moves in flight; older ones were answered.
+constexpr std::size_t maxAsked = 16;
+// How long a report may stay unexplained before it counts as the window
+// manager's own choice; answers take a few milliseconds.
+constexpr int unansweredMs = 150;
+// Placing a newly mapped window takes a window manager longer, and some
+// displays report a passing place first (Wine: the origin).
+constexpr int firstPlacementMs = 1000;
+
+Rect intersection(const Rect& a, const Rect& b) {
+    const int left = std::max(a.left, b.left);
+    const int top = std::max(a.top, b.top);
+    // In long long: a window far off screen must not overflow the sums.
+    const long long right = std::min(0LL + a.left + a.width, 0LL + b.left + b.width);
+    const long long bottom = std::min(0LL + a.top + a.height, 0LL + b.top + b.height);
+    if (right <= left || bottom <= top) return {};
+    return {left, top, static_cast<int>(right - left), static_cast<int>(bottom - top)};
+}
+
+bool sameSize(const Rect& a, const Rect& b) { return a.width == b.width && a.height == b.height; }
+
+}  // namespace
+
+ShownPart shownPartOf(const Rect& window, const Rect& desktop) {
+    const Rect part = intersection(window, desktop);
+    // Wholly off screen there is nothing to show: ask for the place as it is.
+    if (part.width == 0) return {window, {0, 0}};
+    return {part, {window.left - part.left, window.top - part.top}};
+}
+
+std::optional<ShownPart> WindowPlacement::request(const Rect& logical, const Rect& desktop) {
+    const ShownPart part = shownPartOf(logical, desktop);
+    // Asking again each tick for what the window manager would not do
+    // changes nothing but costs a round trip; the window stays where it is.
+    if (refused_ && part.real == *refused_) return std::nullopt;
+    refused_.reset();
+    logical_ = logical;
+    return take(part);
+}
+
+ShownPart WindowPlacement::take(const ShownPart& part) {
+    offset_ = part.offset;
+    return part;
+}
+
+void WindowPlacement::asked(const Rect& real) {
+    asked_.push_back(real);
+    if (asked_.size() > maxAsked) asked_.pop_front();
+}
+
+void WindowPlacement::mapped(const Rect& real) {
+    asked_.assign(1, real);
+    refused_.reset();
+    placing_ = true;
+}
+
+WindowPlacement::Report WindowPlacement::reported(const Rect& real) {
+    const auto answered = std::find(asked_.begin(), asked_.end(), real);
+    if (answered != asked_.end()) {
+        asked_.erase(asked_.begin(), answered + 1);
+        placing_ = false;
+        return Report::Answered;
+    }
+    // Some window managers answer a move and resize in two steps: only a place
+    // that stays unexplained while moves are in flight counts as theirs.
+    return asked_.empty() ? Report::Follow : Report::Wait;
+}
+
+int WindowPlacement::waitMs() const { return placing_ ? firstPlacementMs : unansweredMs; }
+
+std::optional<ShownPart> WindowPlacement::follow(const Rect& real, const Rect& desktop) {
+    // The window is where it really is, and the place it overrode is not asked for again.
+    if (!asked_.empty()) refused_ = asked_.back();
+    asked_.clear();
+    placing_ = false;
+    // A whole window is where it is, and all of it is shown there; a window
+    // manager that kept a hidden window whole would otherwise show it empty.
+    if (sameSize(real, logical_)) {
+        logical_ = real;
+        if (offset_ == Point{}) return std::nullopt;
+        return take({real, {0, 0}});
+    }
+    // A part of the window put elsewhere shows the window's part there.
+    logical_ = {real.left + offset_.x, real.top + offset_.y, logical_.width, logical_.height};
+    return take(shownPartOf(logical_, desktop));
+}
+
+}  // namespace qc

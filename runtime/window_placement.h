@@ -1,0 +1,65 @@
+#pragma once
+// Where the window is, as the handlers see it, and where its real window is.
+// No toolkit types: each backend applies the places this chooses.
+
+#include <deque>
+#include <optional>
+
+#include "runtime/runtime.h"
+
+namespace qc {
+
+// The window as the handlers see it may lie partly off screen. Only its
+// on-screen part becomes the real window, with the contents shifted inside,
+// so no window manager is ever asked to place a window off screen (most
+// refuse or clamp that) and the pixels shown are exactly the window's.
+struct ShownPart {
+    Rect real;     // the native window's rectangle
+    Point offset;  // where the window's own origin lies inside it
+    friend bool operator==(const ShownPart&, const ShownPart&) = default;
+};
+
+ShownPart shownPartOf(const Rect& window, const Rect& desktop);
+
+// Keeps the logical rectangle and reconciles it with what the display
+// reports. A report that answers a request changes nothing. One that stays
+// unexplained is where the window manager or the user put the window: the
+// logical rectangle follows it, and the request it overrode is not made again
+// until another place has been asked for.
+class WindowPlacement {
+public:
+    enum class Report { Answered, Wait, Follow };
+
+    explicit WindowPlacement(const Rect& logical) : logical_(logical) {}
+
+    const Rect& logical() const { return logical_; }
+    Point offset() const { return offset_; }
+
+    // The part to show for `logical`, or none when that is the place refused last.
+    std::optional<ShownPart> request(const Rect& logical, const Rect& desktop);
+    // The backend asked the display for `real` while the window was shown.
+    void asked(const Rect& real);
+    // Mapping asks for the place the window has now.
+    void mapped(const Rect& real);
+    // What to do about the display's report of the real window at `real`:
+    // nothing, wait `waitMs()` for an answer then follow, or follow now.
+    Report reported(const Rect& real);
+    int waitMs() const;
+    // The real window is at `real`. Returns the part to show when the window
+    // now lies partly off screen but the real window is its whole size, or
+    // the other way round.
+    std::optional<ShownPart> follow(const Rect& real, const Rect& desktop);
+
+private:
+    ShownPart take(const ShownPart& part);
+
+    Rect logical_;
+    Point offset_;
+    // Real rectangles asked for and not yet reported back, oldest first.
+    std::deque<Rect> asked_;
+    std::optional<Rect> refused_;
+    // Until the window manager has first placed a mapped window.
+    bool placing_ = false;
+};
+
+}  // namespace qc

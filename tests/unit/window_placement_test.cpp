@@ -1,0 +1,89 @@
+#include "runtime/window_placement.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <optional>
+
+namespace qc {
+namespace {
+
+constexpr Rect desktop{0, 0, 1920, 1080};
+constexpr Rect centred{780, 427, 360, 225};
+
+TEST(ShownPart, IsTheOnScreenPartWithTheWindowShiftedInside) {
+    struct Case {
+        const char* where;
+        Rect window;
+        ShownPart expected;
+    };
+    const Case cases[] = {
+        {"on screen", centred, {centred, {0, 0}}},
+        {"behind the left edge", {-357, 300, 360, 225}, {{0, 300, 3, 225}, {-357, 0}}},
+        {"behind the right edge", {1917, 300, 360, 225}, {{1917, 300, 3, 225}, {0, 0}}},
+        {"behind the top edge", {780, -222, 360, 225}, {{780, 0, 360, 3}, {0, -222}}},
+        {"wholly off screen", {-500, 300, 360, 225}, {{-500, 300, 360, 225}, {0, 0}}},
+        {"at the far end of the int range", {INT_MAX - 10, 300, 360, 225}, {{INT_MAX - 10, 300, 360, 225}, {0, 0}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shownPartOf(c.window, desktop), c.expected) << c.where;
+}
+
+TEST(WindowPlacement, ReportsThatAnswerRequestsChangeNothingEvenOutOfTurn) {
+    WindowPlacement placement(centred);
+    placement.mapped(centred);
+    const Rect first{800, 427, 360, 225};
+    const Rect second{820, 427, 360, 225};
+    for (const Rect& place : {first, second}) {
+        placement.asked(placement.request(place, desktop)->real);
+    }
+    // The later answer also settles the earlier request.
+    EXPECT_EQ(placement.reported(centred), WindowPlacement::Report::Answered);
+    EXPECT_EQ(placement.reported(second), WindowPlacement::Report::Answered);
+    EXPECT_EQ(placement.reported(first), WindowPlacement::Report::Follow) << "nothing is in flight now";
+    EXPECT_EQ(placement.logical(), second);
+}
+
+TEST(WindowPlacement, APlaceTheWindowManagerKeepsIsFollowedAndTheOverriddenOneNotAskedAgain) {
+    WindowPlacement placement(centred);
+    placement.mapped(centred);
+    ASSERT_EQ(placement.reported(centred), WindowPlacement::Report::Answered);
+    const Rect hidden{-357, 300, 360, 225};
+    placement.asked(placement.request(hidden, desktop)->real);
+    // The window manager keeps the whole window on screen.
+    const Rect kept{0, 300, 360, 225};
+    ASSERT_EQ(placement.reported(kept), WindowPlacement::Report::Wait);
+    EXPECT_EQ(placement.waitMs(), 150);
+    EXPECT_EQ(placement.follow(kept, desktop), (ShownPart{kept, {0, 0}})) << "all of it shown where it was kept";
+    EXPECT_EQ(placement.logical(), kept);
+    EXPECT_EQ(placement.follow({100, 300, 360, 225}, desktop), std::nullopt) << "a whole window moved is left as it is";
+    placement.follow(kept, desktop);
+    EXPECT_EQ(placement.request(hidden, desktop), std::nullopt) << "the refused place is asked for each tick";
+    ASSERT_NE(placement.request(centred, desktop), std::nullopt);
+    EXPECT_NE(placement.request(hidden, desktop), std::nullopt) << "once elsewhere was asked, it may be tried again";
+}
+
+TEST(WindowPlacement, AStripPutElsewhereShowsTheWholeWindowThere) {
+    WindowPlacement placement(centred);
+    const Rect hidden{-357, 300, 360, 225};
+    ASSERT_EQ(placement.request(hidden, desktop)->real, (Rect{0, 300, 3, 225}));
+    const Rect movedStrip{600, 300, 3, 225};
+    ASSERT_EQ(placement.reported(movedStrip), WindowPlacement::Report::Follow);
+    const ShownPart expected{{243, 300, 360, 225}, {0, 0}};
+    EXPECT_EQ(placement.follow(movedStrip, desktop), expected);
+    EXPECT_EQ(placement.logical(), expected.real);
+    EXPECT_EQ(placement.offset(), (Point{0, 0}));
+}
+
+TEST(WindowPlacement, ANewWindowWaitsLongerForItsFirstPlacementThroughAPassingReport) {
+    WindowPlacement placement(centred);
+    placement.mapped(centred);
+    // As Wine reports a managed window before the window manager has placed it.
+    ASSERT_EQ(placement.reported({0, 0, 360, 225}), WindowPlacement::Report::Wait);
+    EXPECT_EQ(placement.waitMs(), 1000);
+    EXPECT_EQ(placement.reported(centred), WindowPlacement::Report::Answered);
+    EXPECT_EQ(placement.logical(), centred);
+    EXPECT_EQ(placement.waitMs(), 150);
+}
+
+}  // namespace
+}  // namespace qc
