@@ -13,7 +13,7 @@ BUILD_DIR="$root/build" "$root/scripts/build.sh"
 ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs" --timeout 600
 
 BUILD_DIR="$root/build-windows" "$root/scripts/build-windows.sh"
-ctest --test-dir "$root/build-windows" --output-on-failure --parallel "$jobs" --timeout 600 -LE wine_wm
+ctest --test-dir "$root/build-windows" --output-on-failure --parallel "$jobs" --timeout 600
 
 BUILD_DIR="$root/build-sanitize" BUILD_TYPE=Debug "$root/scripts/build.sh" -DQC_SANITIZE=ON -DQC_BENCHMARKS=OFF
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

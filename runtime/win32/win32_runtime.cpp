@@ -155,6 +155,7 @@ void Win32Runtime::build(const Form& form) {
     window_ = CreateWindowExW(exStyle, windowClassName, toWide(settings.title).c_str(), style, left, top,
                               settings.width, settings.height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!window_) throw std::runtime_error("the window cannot be made");
+    placed_ = std::make_unique<PlacedWindow>(window_, Rect{left, top, settings.width, settings.height});
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32Runtime::windowProc));
     if (programIcon_) {
@@ -189,6 +190,7 @@ void Win32Runtime::buildUnit(const UnitDefinition& definition, std::vector<Butto
         if (timer->intervalMs > 0) SetTimer(window_, id, static_cast<UINT>(timer->intervalMs), nullptr);
         return;
     }
+    placed_->addUnit(unit->handle(), definition.rect);
     byName_.emplace(definition.name, unit.get());
     units_.push_back(std::move(unit));
 }
@@ -199,6 +201,7 @@ void Win32Runtime::showIfStillThere() {
     // A destruction asked for by the created event would only flash the window.
     if (!usable() || destroyPending_) return;
     ShowWindow(window_, SW_SHOW);
+    placed_->shown();
     SetForegroundWindow(window_);
     UpdateWindow(window_);
 }
@@ -231,6 +234,7 @@ LRESULT CALLBACK Win32Runtime::windowProc(HWND window, UINT message, WPARAM wPar
 }
 
 LRESULT Win32Runtime::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (placed_->onMessage(message, wParam, lParam)) return 0;
     switch (message) {
         case destroyMessage:
             destroyNow();
@@ -322,11 +326,7 @@ void Win32Runtime::dispatch(const EventSource& source, Event event, const EventA
     if (binding) binding->handler(args);
 }
 
-Rect Win32Runtime::windowRect() {
-    RECT place{};
-    if (usable()) GetWindowRect(window_, &place);
-    return {place.left, place.top, place.right - place.left, place.bottom - place.top};
-}
+Rect Win32Runtime::windowRect() { return usable() ? placed_->logical() : Rect{}; }
 
 void Win32Runtime::setWindowVisible(bool visible) {
     if (!usable()) return;
@@ -335,17 +335,15 @@ void Win32Runtime::setWindowVisible(bool visible) {
         return;
     }
     ShowWindow(window_, IsIconic(window_) ? SW_RESTORE : SW_SHOW);
+    placed_->shown();
     SetForegroundWindow(window_);
 }
 
 void Win32Runtime::moveWindow(const WindowMove& move) {
     if (!usable()) return;
-    const Rect now = windowRect();
-    const int width = move.width.value_or(now.width);
-    const int height = move.height.value_or(now.height);
-    const UINT keepSize = width == now.width && height == now.height ? SWP_NOSIZE : 0;
-    SetWindowPos(window_, nullptr, move.left.value_or(now.left), move.top.value_or(now.top), width, height,
-                 SWP_NOZORDER | SWP_NOACTIVATE | keepSize);
+    const Rect now = placed_->logical();
+    placed_->move({move.left.value_or(now.left), move.top.value_or(now.top), move.width.value_or(now.width),
+                   move.height.value_or(now.height)});
 }
 
 void Win32Runtime::destroyWindow() {

@@ -15,6 +15,7 @@
 #include "runtime/runtime.h"
 #include "runtime/win32/com_scope.h"
 #include "runtime/win32/picture_button.h"
+#include "runtime/win32/placed_window.h"
 #include "runtime/win32/tray_icon.h"
 #include "runtime/win32/unit_window.h"
 
@@ -99,6 +100,7 @@ private:
     std::optional<ComScope> com_;
     const Form* form_ = nullptr;
     HWND window_ = nullptr;
+    std::unique_ptr<PlacedWindow> placed_;
     HBRUSH background_ = nullptr;
     HICON programIcon_ = nullptr;
     std::vector<std::unique_ptr<UnitWindow>> units_;

@@ -1,0 +1,93 @@
+#include "runtime/win32/placed_window.h"
+
+namespace qc::win32 {
+namespace {
+
+// Apart from the form's timers, which count from 1.
+constexpr UINT_PTR answerTimer = 0x5150;
+
+Rect desktop() {
+    return {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+            GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+}  // namespace
+
+PlacedWindow::PlacedWindow(HWND window, const Rect& logical) : window_(window), placement_(logical) {}
+
+void PlacedWindow::addUnit(HWND unit, const Rect& formRect) { units_.emplace_back(unit, formRect); }
+
+Rect PlacedWindow::realRect() const {
+    RECT place{};
+    GetWindowRect(window_, &place);
+    return {place.left, place.top, place.right - place.left, place.bottom - place.top};
+}
+
+void PlacedWindow::move(const Rect& logical) {
+    if (const auto part = placement_.request(logical, desktop())) place(*part);
+}
+
+void PlacedWindow::place(const ShownPart& part) {
+    shiftUnits(part.offset);
+    const Rect now = realRect();
+    if (part.real == now) return;
+    if (IsWindowVisible(window_)) placement_.asked(part.real);
+    const UINT keepSize = part.real.width == now.width && part.real.height == now.height ? SWP_NOSIZE : 0;
+    placing_ = true;
+    SetWindowPos(window_, nullptr, part.real.left, part.real.top, part.real.width, part.real.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE | keepSize);
+    placing_ = false;
+}
+
+void PlacedWindow::shiftUnits(Point offset) {
+    if (offset == unitsOffset_) return;
+    unitsOffset_ = offset;
+    HDWP moves = BeginDeferWindowPos(static_cast<int>(units_.size()));
+    for (const auto& [unit, rect] : units_) {
+        if (moves) {
+            moves = DeferWindowPos(moves, unit, nullptr, rect.left + offset.x, rect.top + offset.y, 0, 0,
+                                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+    if (moves) EndDeferWindowPos(moves);
+    // The transparent labels show the surface under them.
+    RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void PlacedWindow::shown() { placement_.mapped(realRect()); }
+
+bool PlacedWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_TIMER && wParam == answerTimer) {
+        KillTimer(window_, answerTimer);
+        follow();
+        return true;
+    }
+    if (message != WM_WINDOWPOSCHANGED || placing_) return false;
+    const auto& change = *reinterpret_cast<const WINDOWPOS*>(lParam);
+    // Only a shown window's place counts: a minimised one is parked far off.
+    if ((change.flags & SWP_NOMOVE) && (change.flags & SWP_NOSIZE)) return false;
+    if (!IsWindowVisible(window_) || IsIconic(window_)) return false;
+    reported_ = realRect();
+    takeReport();
+    return false;
+}
+
+void PlacedWindow::takeReport() {
+    switch (placement_.reported(reported_)) {
+        case WindowPlacement::Report::Answered:
+            KillTimer(window_, answerTimer);
+            break;
+        case WindowPlacement::Report::Wait:
+            SetTimer(window_, answerTimer, static_cast<UINT>(placement_.waitMs()), nullptr);
+            break;
+        case WindowPlacement::Report::Follow:
+            follow();
+            break;
+    }
+}
+
+void PlacedWindow::follow() {
+    if (const auto part = placement_.follow(reported_, desktop())) place(*part);
+}
+
+}  // namespace qc::win32
