@@ -3,22 +3,40 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <string>
 
 #include "app/form/form.h"
 #include "runtime/settings.h"
 #include "runtime/win32/wide_text.h"
 #include "runtime/win32/win32_runtime.h"
 
+namespace {
+
+// Where the program's stderr reaches a person: a terminal it was given (as
+// Wine gives a terminal's), or the console of the command line that started it.
+bool stderrIsRead() {
+    const DWORD given = GetFileType(GetStdHandle(STD_ERROR_HANDLE));
+    if (given == FILE_TYPE_CHAR) return true;
+    // A file or a pipe keeps the message, but nobody is reading it now.
+    if (given != FILE_TYPE_UNKNOWN) return false;
+    // A program built for the desktop gets its parent's console only when it asks.
+    return AttachConsole(ATTACH_PARENT_PROCESS) && std::freopen("CONOUT$", "w", stderr) != nullptr;
+}
+
+}  // namespace
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     qc::Settings settings;
     try {
         settings = qc::loadSettings();
     } catch (const qc::SettingsError& error) {
-        std::fprintf(stderr, "qingchuang: %s\n", error.what());
-        // Started from the desktop there is no console to read it on.
-        if (!AttachConsole(ATTACH_PARENT_PROCESS)) {
-            const std::wstring message = qc::win32::wideFromUtf8(std::string("qingchuang: ") + error.what());
-            MessageBoxW(nullptr, message.c_str(), qc::win32::wideFromUtf8("晴窗拾句").c_str(), MB_OK);
+        const std::string message = std::string("qingchuang: ") + error.what();
+        const bool read = stderrIsRead();
+        std::fprintf(stderr, "%s\n", message.c_str());
+        std::fflush(stderr);
+        if (!read) {
+            MessageBoxW(nullptr, qc::win32::wideFromUtf8(message).c_str(), qc::win32::wideFromUtf8("晴窗拾句").c_str(),
+                        MB_OK);
         }
         return 2;
     }

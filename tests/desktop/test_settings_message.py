@@ -1,6 +1,7 @@
 """A setting the program cannot use: the reason on stderr, and in a box where nobody reads stderr."""
 
 import os
+import re
 import subprocess
 import unittest
 
@@ -9,6 +10,13 @@ from waits import stop_process, wait_until
 
 BAD_SERVER = "http://127.0.0.1:8360"
 REASON = f'QINGCHUANG_SERVER_URL must end in "/", not "{BAD_SERVER}"'
+
+
+def shown_on_a_terminal(output):
+    """One line as a terminal shows it: Wine's console moves the cursor over each
+    blank and hides the cursor around each character."""
+    output = re.sub(r"\x1b\[(\d*)C", lambda step: " " * int(step.group(1) or 1), output)
+    return re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", output)
 
 
 class BadSetting(DesktopCase):
@@ -28,11 +36,11 @@ class BadSetting(DesktopCase):
         controller, terminal = os.openpty()
         self.addCleanup(os.close, controller)
         env = dict(self.desktop.env, QINGCHUANG_SERVER_URL=BAD_SERVER)
-        process = subprocess.Popen([PROGRAM], env=env, stdin=subprocess.DEVNULL, stdout=terminal, stderr=terminal)
+        process = subprocess.Popen(self.desktop.launch_command(PROGRAM), env=env, stdin=subprocess.DEVNULL, stdout=terminal, stderr=terminal)
         os.close(terminal)
         self.addCleanup(stop_process, process)
         self.assertEqual(process.wait(10), 2, "the program waited for something")
-        self.assertIn(REASON, os.read(controller, 4096).decode())
+        self.assertIn(REASON, shown_on_a_terminal(os.read(controller, 4096).decode()))
         self.assertEqual(self.desktop.program_windows(TITLE), [])
 
 
