@@ -6,6 +6,7 @@
 
 #include "app/form/form.h"
 #include "runtime/settings.h"
+#include "runtime/win32/message_box.h"
 #include "runtime/win32/wide_text.h"
 #include "runtime/win32/win32_runtime.h"
 
@@ -18,7 +19,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         // Started from the desktop there is no console to read it on.
         if (!AttachConsole(ATTACH_PARENT_PROCESS)) {
             const std::wstring message = qc::win32::wideFromUtf8(std::string("qingchuang: ") + error.what());
-            MessageBoxW(nullptr, message.c_str(), qc::win32::wideFromUtf8("晴窗拾句").c_str(), MB_OK);
+            qc::win32::showMessageBox(message, qc::win32::wideFromUtf8("晴窗拾句"));
         }
         return 2;
     }
