@@ -20,6 +20,9 @@ if [ -z "${WINEPREFIX:-}" ]; then
         flock 9
         "$scripts/wine-prefix.sh" template "$wine_dir/template"
         [ -f "$wine_dir/$name/.qc-template" ] || "$scripts/wine-prefix.sh" copy "$wine_dir/template" "$wine_dir/$name"
+        # A program that comes while its wineserver is starting or ending
+        # cannot connect: one server stays up for the whole run instead.
+        WINEPREFIX="$wine_dir/$name" wineserver -p30 2>/dev/null || true
     ) 9>"$wine_dir/.lock"
     export WINEPREFIX="$wine_dir/$name"
 fi

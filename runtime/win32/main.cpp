@@ -7,6 +7,7 @@
 
 #include "app/form/form.h"
 #include "runtime/settings.h"
+#include "runtime/win32/message_box.h"
 #include "runtime/win32/wide_text.h"
 #include "runtime/win32/win32_runtime.h"
 
@@ -35,8 +36,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         std::fprintf(stderr, "%s\n", message.c_str());
         std::fflush(stderr);
         if (!read) {
-            MessageBoxW(nullptr, qc::win32::wideFromUtf8(message).c_str(), qc::win32::wideFromUtf8("晴窗拾句").c_str(),
-                        MB_OK);
+            qc::win32::showMessageBox(qc::win32::wideFromUtf8(message), qc::win32::wideFromUtf8("晴窗拾句"));
         }
         return 2;
     }

@@ -16,6 +16,7 @@
 #include "runtime/win32/edit_box.h"
 #include "runtime/win32/html_viewer.h"
 #include "runtime/win32/label.h"
+#include "runtime/win32/message_box.h"
 #include "runtime/win32/net/online_check.h"
 #include "runtime/win32/net/winhttp_read.h"
 #include "runtime/win32/picture_button.h"
@@ -98,7 +99,7 @@ private:
 
 void showFatalError(const Text& message) {
     const std::wstring text = toWide("运行时出错!\n\n错误信息："_gbk + message);
-    MessageBoxW(nullptr, text.c_str(), toWide("错误"_gbk).c_str(), MB_OK);
+    showMessageBox(text, toWide("错误"_gbk));
 }
 
 Win32Runtime::Win32Runtime(std::string probeUrl) : probeUrl_(std::move(probeUrl)) {
@@ -413,7 +414,7 @@ void Win32Runtime::messageBox(const Text& text, const Text& caption) {
     // Once the program is ending nothing more is asked of the user.
     if (!usable()) return;
     // No owner: the window and the tray keep taking input while it is up.
-    MessageBoxW(nullptr, toWide(text).c_str(), toWide(caption).c_str(), MB_OK);
+    showMessageBox(toWide(text), toWide(caption));
 }
 
 void Win32Runtime::setTrayIcon(const ByteSet& icoFile, const Text& tooltip) {

@@ -37,8 +37,9 @@ class MessageBoxes(DesktopCase):
                              .partition("=")[2], "openbox to manage the box")
         self.assertIn("_NET_WM_ACTION_CLOSE", actions)
         self.assertNotIn("MAXIMIZE", actions)
-        # Openbox's title bar: its icon and buttons, about 70 pixels, and four characters of caption.
-        self.assertGreaterEqual(box.width, 70 + 4 * 14, "the caption would be cut off")
+        # Openbox's title bar: its icon and buttons, about 100 pixels, and four characters of
+        # caption, 13 each. Narrower, openbox shows "晴…" or "晴…句".
+        self.assertGreaterEqual(box.width, 100 + 4 * 13, "the caption would be cut off")
         program.accept_box(box)
 
 
