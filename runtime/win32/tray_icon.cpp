@@ -2,6 +2,9 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace qc::win32 {
 namespace {
 
@@ -9,14 +12,66 @@ constexpr UINT iconId = 1;
 
 }  // namespace
 
-TrayIcon::TrayIcon(HWND owner, UINT callbackMessage) : owner_(owner), callbackMessage_(callbackMessage) {}
+TrayIcon::TrayIcon(HWND owner, UINT callbackMessage)
+    : owner_(owner),
+      callbackMessage_(callbackMessage),
+      appliedEvent_(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
+      thread_([this] { serve(); }) {}
 
 TrayIcon::~TrayIcon() {
     remove();
+    {
+        const std::lock_guard lock(mutex_);
+        ending_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
     if (icon_) DestroyIcon(icon_);
+    CloseHandle(appliedEvent_);
 }
 
-bool TrayIcon::notify(DWORD action) {
+void TrayIcon::serve() {
+    for (;;) {
+        Request request;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return ending_ || !requests_.empty(); });
+            if (requests_.empty()) return;
+            request = std::move(requests_.front());
+            requests_.pop_front();
+        }
+        apply(request);
+        {
+            const std::lock_guard lock(mutex_);
+            ++applied_;
+        }
+        SetEvent(appliedEvent_);
+    }
+}
+
+void TrayIcon::apply(Request& request) {
+    switch (request.action) {
+        case Action::Set: {
+            HICON previous = std::exchange(icon_, request.icon);
+            tooltip_ = std::move(request.tooltip);
+            wanted_ = true;
+            shown_ = (shown_ && notify(NIM_MODIFY)) || add();
+            if (previous) DestroyIcon(previous);
+            return;
+        }
+        case Action::Remove:
+            if (shown_) notify(NIM_DELETE);
+            shown_ = false;
+            wanted_ = false;
+            return;
+        case Action::Restore:
+            // Also when the shell was not there yet when the icon was set.
+            if (wanted_) shown_ = add();
+            return;
+    }
+}
+
+bool TrayIcon::notify(DWORD action, std::optional<bool> hidden) {
     NOTIFYICONDATAW data{};
     data.cbSize = sizeof data;
     data.hWnd = owner_;
@@ -25,33 +80,62 @@ bool TrayIcon::notify(DWORD action) {
     data.uCallbackMessage = callbackMessage_;
     data.hIcon = icon_;
     tooltip_.copy(data.szTip, std::min(tooltip_.size(), std::size(data.szTip) - 1));
-    if (!Shell_NotifyIconW(action, &data)) return false;
-    if (action == NIM_ADD) {
-        // Version 4: a right click and the menu key both come as WM_CONTEXTMENU.
-        data.uVersion = NOTIFYICON_VERSION_4;
-        Shell_NotifyIconW(NIM_SETVERSION, &data);
+    if (hidden) {
+        data.uFlags |= NIF_STATE;
+        data.dwStateMask = NIS_HIDDEN;
+        data.dwState = *hidden ? NIS_HIDDEN : 0;
     }
+    // Version 4: a right click and the menu key both come as WM_CONTEXTMENU.
+    if (action == NIM_SETVERSION) data.uVersion = NOTIFYICON_VERSION_4;
+    return Shell_NotifyIconW(action, &data);
+}
+
+bool TrayIcon::add() {
+    // Hidden until it has its version: a click in between would come in the
+    // old form, which asks for no menu.
+    if (!notify(NIM_ADD, true)) return false;
+    notify(NIM_SETVERSION);
+    notify(NIM_MODIFY, false);
     return true;
 }
 
 void TrayIcon::set(HICON icon, const std::wstring& tooltip) {
-    HICON previous = icon_;
-    icon_ = icon;
-    tooltip_ = tooltip;
-    wanted_ = true;
-    shown_ = (shown_ && notify(NIM_MODIFY)) || notify(NIM_ADD);
-    if (previous) DestroyIcon(previous);
+    const std::lock_guard lock(mutex_);
+    requests_.push_back({Action::Set, icon, tooltip});
+    ++asked_;
+    wake_.notify_one();
 }
 
 void TrayIcon::remove() {
-    if (shown_) notify(NIM_DELETE);
-    shown_ = false;
-    wanted_ = false;
+    std::uint64_t request = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        requests_.push_back({Action::Remove});
+        request = ++asked_;
+        wake_.notify_one();
+    }
+    waitUntilApplied(request);
 }
 
 void TrayIcon::restore() {
-    // Also when the shell was not there yet when the icon was set.
-    if (wanted_) shown_ = notify(NIM_ADD);
+    const std::lock_guard lock(mutex_);
+    requests_.push_back({Action::Restore});
+    ++asked_;
+    wake_.notify_one();
+}
+
+void TrayIcon::waitUntilApplied(std::uint64_t request) {
+    for (;;) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (applied_ >= request) return;
+        }
+        // Messages other threads send to this one still get through, as they
+        // would while it waited on the shell itself.
+        MsgWaitForMultipleObjectsEx(1, &appliedEvent_, INFINITE, QS_SENDMESSAGE, 0);
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
 }
 
 std::optional<int> TrayIcon::codeOf(LPARAM notification) {

@@ -3,21 +3,32 @@
 
 #include <windows.h>
 
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace qc::win32 {
 
+// The shell takes each change on a thread of the icon's own, in the order
+// asked: under Wine the shell's answer to a new icon takes tens of
+// milliseconds, which the window would otherwise wait for before it shows.
 class TrayIcon {
 public:
     // Notifications arrive at `owner` as `callbackMessage`.
     TrayIcon(HWND owner, UINT callbackMessage);
+    // Removes the icon, as remove() does.
     ~TrayIcon();
     TrayIcon(const TrayIcon&) = delete;
     TrayIcon& operator=(const TrayIcon&) = delete;
 
     // Shows the icon, or changes it when it is shown; takes the icon handle.
     void set(HICON icon, const std::wstring& tooltip);
+    // Returns once the shell has let the icon go, so that it goes before the
+    // window and the program do.
     void remove();
     // Puts the icon back after the shell has (re)started.
     void restore();
@@ -27,14 +38,36 @@ public:
     static std::optional<int> codeOf(LPARAM notification);
 
 private:
-    bool notify(DWORD action);
+    enum class Action { Set, Remove, Restore };
+    struct Request {
+        Action action;
+        HICON icon = nullptr;
+        std::wstring tooltip;
+    };
 
+    void serve();
+    void apply(Request& request);
+    // `hidden` sets whether the shell shows the icon; unset leaves it as it is.
+    bool notify(DWORD action, std::optional<bool> hidden = std::nullopt);
+    bool add();
+    void waitUntilApplied(std::uint64_t request);
+
+    // Touched only on the icon's thread.
     HWND owner_;
     UINT callbackMessage_;
     HICON icon_ = nullptr;
     std::wstring tooltip_;
     bool shown_ = false;
     bool wanted_ = false;  // set and not removed
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Request> requests_;
+    std::uint64_t asked_ = 0;
+    std::uint64_t applied_ = 0;
+    HANDLE appliedEvent_;  // set whenever `applied_` grows
+    bool ending_ = false;
+    std::thread thread_;
 };
 
 }  // namespace qc::win32

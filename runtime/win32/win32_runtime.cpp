@@ -164,6 +164,8 @@ void Win32Runtime::build(const Form& form) {
         SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(programIcon_));
     }
     tray_ = std::make_unique<TrayIcon>(window_, trayMessage);
+    worker_ = std::make_unique<WorkThread>();
+    worker_->post(&prepareHttpReads);
     std::vector<ButtonPictures> pictures = decoding.get();
     auto nextPictures = pictures.begin();
     for (const UnitDefinition& definition : form.units) buildUnit(definition, nextPictures);

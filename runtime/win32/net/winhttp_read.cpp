@@ -130,6 +130,11 @@ ByteSet HttpRead::read() {
     }
 }
 
+void prepareHttpReads() {
+    // Under Wine, WinHTTP loads crypt32 when it closes its first request.
+    LoadLibraryExW(L"crypt32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
 ByteSet httpRead(const Text& url, const HttpLimits& limits) {
     return HttpRead(url, limits).read();
 }
