@@ -1,6 +1,7 @@
 #include "runtime/window_placement.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qc {
 namespace {
@@ -10,9 +11,6 @@ constexpr std::size_t maxAsked = 16;
 // How long a report may stay unexplained before it counts as the window
 // manager's own choice; answers take a few milliseconds.
 constexpr int unansweredMs = 150;
-// Placing a newly mapped window takes a window manager longer, and some
-// displays report a passing place first (Wine: the origin).
-constexpr int firstPlacementMs = 1000;
 
 Rect intersection(const Rect& a, const Rect& b) {
     const int left = std::max(a.left, b.left);
@@ -36,6 +34,9 @@ ShownPart shownPartOf(const Rect& window, const Rect& desktop) {
 }
 
 std::optional<ShownPart> WindowPlacement::request(const Rect& logical, const Rect& desktop) {
+    // Once the program moves the window, what the display reports next is an
+    // answer or somebody's move, as at any other time.
+    placing_ = false;
     const ShownPart part = shownPartOf(logical, desktop);
     // Asking again each tick for what the window manager would not do
     // changes nothing but costs a round trip; the window stays where it is.
@@ -61,25 +62,43 @@ void WindowPlacement::mapped(const Rect& real) {
     placing_ = true;
 }
 
-WindowPlacement::Report WindowPlacement::reported(const Rect& real) {
+void WindowPlacement::settled() { placing_ = false; }
+
+bool WindowPlacement::answers(const Rect& real) {
     const auto answered = std::find(asked_.begin(), asked_.end(), real);
-    if (answered != asked_.end()) {
-        asked_.erase(asked_.begin(), answered + 1);
-        placing_ = false;
-        return Report::Answered;
-    }
+    if (answered == asked_.end()) return false;
+    asked_.erase(asked_.begin(), answered + 1);
+    return true;
+}
+
+WindowPlacement::Report WindowPlacement::reported(const Rect& real) {
+    if (answers(real)) return Report::Answered;
     // Some window managers answer a move and resize in two steps: only a place
     // that stays unexplained while moves are in flight counts as theirs.
-    return asked_.empty() ? Report::Follow : Report::Wait;
+    if (asked_.empty() && !placing_) return Report::Follow;
+    // A wait begun for a new window ends as one, even when settled meanwhile.
+    newWindowWait_ = placing_;
+    return Report::Wait;
 }
 
 int WindowPlacement::waitMs() const { return placing_ ? firstPlacementMs : unansweredMs; }
 
 std::optional<ShownPart> WindowPlacement::follow(const Rect& real, const Rect& desktop) {
+    const bool newWindow = std::exchange(newWindowWait_, false);
+    const ShownPart intended = shownPartOf(logical_, desktop);
+    // A passing place may have been put right meanwhile.
+    if (answers(real) || real == intended.real) return std::nullopt;
+    if (newWindow) {
+        // The window manager placed the new window by a rule of its own, or
+        // the display reported a place it never had (Wine, now and then, the
+        // origin): ask for the window's place once more.
+        placing_ = false;
+        asked_.clear();
+        return take(intended);
+    }
     // The window is where it really is, and the place it overrode is not asked for again.
     if (!asked_.empty()) refused_ = asked_.back();
     asked_.clear();
-    placing_ = false;
     // A whole window is where it is, and all of it is shown there; a window
     // manager that kept a hidden window whole would otherwise show it empty.
     if (sameSize(real, logical_)) {

@@ -39,27 +39,34 @@ public:
     std::optional<ShownPart> request(const Rect& logical, const Rect& desktop);
     // The backend asked the display for `real` while the window was shown.
     void asked(const Rect& real);
-    // Mapping asks for the place the window has now.
+    // Mapping asks for the place the window has now. Until settled(), which
+    // the backend calls `firstPlacementMs` later, or the next request, every
+    // report waits: a window manager places a new window in steps, and some
+    // displays report a passing place meanwhile (Wine: the origin).
     void mapped(const Rect& real);
+    void settled();
+    static constexpr int firstPlacementMs = 1000;
     // What to do about the display's report of the real window at `real`:
     // nothing, wait `waitMs()` for an answer then follow, or follow now.
     Report reported(const Rect& real);
     int waitMs() const;
-    // The real window is at `real`. Returns the part to show when the window
-    // now lies partly off screen but the real window is its whole size, or
-    // the other way round.
+    // The real window is at `real`, after the wait or at once. Returns the
+    // part to show when the window now lies partly off screen but the real
+    // window is its whole size, or the other way round, and a new window's
+    // place once more when the window manager put it elsewhere.
     std::optional<ShownPart> follow(const Rect& real, const Rect& desktop);
 
 private:
     ShownPart take(const ShownPart& part);
+    bool answers(const Rect& real);
 
     Rect logical_;
     Point offset_;
     // Real rectangles asked for and not yet reported back, oldest first.
     std::deque<Rect> asked_;
     std::optional<Rect> refused_;
-    // Until the window manager has first placed a mapped window.
     bool placing_ = false;
+    bool newWindowWait_ = false;
 };
 
 }  // namespace qc

@@ -20,9 +20,10 @@ if [ -z "${WINEPREFIX:-}" ]; then
         flock 9
         "$scripts/wine-prefix.sh" template "$wine_dir/template"
         [ -f "$wine_dir/$name/.qc-template" ] || "$scripts/wine-prefix.sh" copy "$wine_dir/template" "$wine_dir/$name"
-        # A program that comes while its wineserver is starting or ending
-        # cannot connect: one server stays up for the whole run instead.
-        WINEPREFIX="$wine_dir/$name" wineserver -p30 2>/dev/null || true
+        # A program that comes while its wineserver is still starting cannot
+        # connect to it: the server is started here, one program at a time.
+        # It ends as usual, three seconds after its last program.
+        WINEPREFIX="$wine_dir/$name" wineserver -p3 </dev/null &>/dev/null 9>&- || true
     ) 9>"$wine_dir/.lock"
     export WINEPREFIX="$wine_dir/$name"
 fi

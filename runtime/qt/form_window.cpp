@@ -38,6 +38,9 @@ FormWindow::FormWindow(const WindowSettings& settings, std::function<void()> clo
     setAutoFillBackground(true);
     unanswered_.setSingleShot(true);
     connect(&unanswered_, &QTimer::timeout, this, [this] { follow(); });
+    settling_.setSingleShot(true);
+    settling_.setInterval(WindowPlacement::firstPlacementMs);
+    connect(&settling_, &QTimer::timeout, this, [this] { placement_.settled(); });
 }
 
 QRect FormWindow::logicalGeometry() const { return toQRect(placement_.logical()); }
@@ -113,6 +116,7 @@ void FormWindow::showEvent(QShowEvent* event) {
     watchNativeWindow();
     // Mapping asks for the place the window has now.
     placement_.mapped(toRect(geometry()));
+    settling_.start();
     QWidget::showEvent(event);
 }
 

@@ -50,6 +50,7 @@ private:
     QRect reported_;
     bool reportPending_ = false;
     QTimer unanswered_;
+    QTimer settling_;
 };
 
 }  // namespace qc

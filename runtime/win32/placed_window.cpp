@@ -5,6 +5,7 @@ namespace {
 
 // Apart from the form's timers, which count from 1.
 constexpr UINT_PTR answerTimer = 0x5150;
+constexpr UINT_PTR settleTimer = 0x5151;
 
 Rect desktop() {
     return {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
@@ -54,12 +55,19 @@ void PlacedWindow::shiftUnits(Point offset) {
     RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
-void PlacedWindow::shown() { placement_.mapped(realRect()); }
+void PlacedWindow::shown() {
+    placement_.mapped(realRect());
+    SetTimer(window_, settleTimer, WindowPlacement::firstPlacementMs, nullptr);
+}
 
 bool PlacedWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_TIMER && wParam == answerTimer) {
-        KillTimer(window_, answerTimer);
-        follow();
+    if (message == WM_TIMER && (wParam == answerTimer || wParam == settleTimer)) {
+        KillTimer(window_, wParam);
+        if (wParam == settleTimer) {
+            placement_.settled();
+        } else {
+            follow();
+        }
         return true;
     }
     if (message != WM_WINDOWPOSCHANGED || placing_) return false;

@@ -478,7 +478,6 @@ int Win32Runtime::randomInteger(int min, int max) { return random_.between(min, 
 
 bool Win32Runtime::runWhilePumping(std::function<void()> work, const std::function<void()>& abort) {
     std::shared_ptr<void> finished(CreateEventW(nullptr, TRUE, FALSE, nullptr), CloseHandle);
-    if (!worker_) worker_ = std::make_unique<WorkThread>();
     worker_->post([work = std::move(work), finished] {
         work();
         SetEvent(finished.get());

@@ -93,7 +93,8 @@ private:
     Unit& find(UnitName name) const;
 
     std::string probeUrl_;
-    // Runs the reads and the online check, made at the first of them.
+    // Runs the reads and the online check; started with the window, so that
+    // it has loaded what the first read needs by then.
     std::unique_ptr<WorkThread> worker_;
     // Only the shell needs COM, and starting it costs more than showing the
     // window: it starts at the first link opened.

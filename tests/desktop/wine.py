@@ -35,10 +35,18 @@ class WineDesktop(Desktop):
     """A desktop whose program runs under Wine, in a prefix of its own."""
 
     def _start(self, tray, window_manager):
-        super()._start(tray, window_manager)
-        prefix = os.path.join(self.root, "wine")
         # Bare, Wine places its windows itself; under a window manager it leaves them to it.
         self.managed = bool(window_manager)
+        if self.managed:
+            # A window manager answers a tray panel that grows for an icon with a synthetic
+            # ConfigureNotify right after the real one. Wine 8 keeps only the last of such a
+            # pair and ignores synthetic ones on other programs' windows, so it goes on taking
+            # the panel for as wide as it was before the icon: the icon is clipped to that, is
+            # not drawn and gets no clicks. A panel of a fixed width, as desktop panels are,
+            # does not grow.
+            self.trayer_width = ("--widthtype", "pixel", "--width", "64")
+        super()._start(tray, window_manager)
+        prefix = os.path.join(self.root, "wine")
         variant = "managed" if self.managed else "copy"
         run([PREFIX_TOOL, variant, prepared_template(), prefix], timeout=60)
         self.env.update({"WINEPREFIX": prefix, "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree=;mshtml="})

@@ -147,8 +147,11 @@ class Desktop:
                                    check=False).stdout.startswith(b"_NET_SUPPORTING_WM_CHECK(WINDOW)"),
                        f"{name} to manage the screen")
 
+    # trayer's panel grows with its icons.
+    trayer_width = ("--widthtype", "request")
+
     def start_trayer(self):
-        self._spawn(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
+        self._spawn(["trayer", "--edge", "bottom", "--align", "right", *self.trayer_width,
                      "--height", "32", "--transparent", "false"], "trayer")
         wait_until(lambda: self._tray_panel(), "trayer's panel")
 

@@ -31,6 +31,7 @@ TEST(ShownPart, IsTheOnScreenPartWithTheWindowShiftedInside) {
 TEST(WindowPlacement, ReportsThatAnswerRequestsChangeNothingEvenOutOfTurn) {
     WindowPlacement placement(centred);
     placement.mapped(centred);
+    placement.settled();
     const Rect first{800, 427, 360, 225};
     const Rect second{820, 427, 360, 225};
     for (const Rect& place : {first, second}) {
@@ -47,6 +48,7 @@ TEST(WindowPlacement, APlaceTheWindowManagerKeepsIsFollowedAndTheOverriddenOneNo
     WindowPlacement placement(centred);
     placement.mapped(centred);
     ASSERT_EQ(placement.reported(centred), WindowPlacement::Report::Answered);
+    placement.settled();
     const Rect hidden{-357, 300, 360, 225};
     placement.asked(placement.request(hidden, desktop)->real);
     // The window manager keeps the whole window on screen.
@@ -74,15 +76,53 @@ TEST(WindowPlacement, AStripPutElsewhereShowsTheWholeWindowThere) {
     EXPECT_EQ(placement.offset(), (Point{0, 0}));
 }
 
-TEST(WindowPlacement, ANewWindowWaitsLongerForItsFirstPlacementThroughAPassingReport) {
+TEST(WindowPlacement, ANewWindowWaitsOutAPassingReportWhetherItComesBeforeOrAfterTheAnswer) {
+    const Rect origin{0, 0, 360, 225};
+    for (const bool answerFirst : {false, true}) {
+        WindowPlacement placement(centred);
+        placement.mapped(centred);
+        // As Wine reports a managed window at the origin while the window manager places it.
+        if (answerFirst) {
+            ASSERT_EQ(placement.reported(centred), WindowPlacement::Report::Answered);
+        }
+        ASSERT_EQ(placement.reported(origin), WindowPlacement::Report::Wait) << answerFirst;
+        EXPECT_EQ(placement.waitMs(), WindowPlacement::firstPlacementMs);
+        // The wait ends with the window back where it was asked for.
+        EXPECT_EQ(placement.follow(centred, desktop), std::nullopt);
+        EXPECT_EQ(placement.logical(), centred) << answerFirst;
+        EXPECT_NE(placement.request(centred, desktop), std::nullopt) << "the place asked for was not refused";
+    }
+}
+
+TEST(WindowPlacement, ANewWindowPlacedElsewhereAsksForItsPlaceOnceMore) {
+    const Rect origin{0, 0, 360, 225};
     WindowPlacement placement(centred);
     placement.mapped(centred);
-    // As Wine reports a managed window before the window manager has placed it.
-    ASSERT_EQ(placement.reported({0, 0, 360, 225}), WindowPlacement::Report::Wait);
-    EXPECT_EQ(placement.waitMs(), 1000);
-    EXPECT_EQ(placement.reported(centred), WindowPlacement::Report::Answered);
+    ASSERT_EQ(placement.reported(origin), WindowPlacement::Report::Wait);
+    placement.settled();  // while the wait runs
+    EXPECT_EQ(placement.follow(origin, desktop), (ShownPart{centred, {0, 0}}));
     EXPECT_EQ(placement.logical(), centred);
-    EXPECT_EQ(placement.waitMs(), 150);
+    // Kept there again, it is the window manager's choice.
+    ASSERT_EQ(placement.reported(origin), WindowPlacement::Report::Follow);
+    EXPECT_EQ(placement.follow(origin, desktop), std::nullopt);
+    EXPECT_EQ(placement.logical(), origin);
+}
+
+TEST(WindowPlacement, OnceSettledOrMovedAPlaceNobodyAskedForIsFollowedAtOnce) {
+    const Rect moved{100, 427, 360, 225};
+    for (const bool bySettling : {true, false}) {
+        WindowPlacement placement(centred);
+        placement.mapped(centred);
+        ASSERT_EQ(placement.reported(centred), WindowPlacement::Report::Answered);
+        if (bySettling) {
+            placement.settled();
+        } else {
+            placement.asked(placement.request(moved, desktop)->real);
+            ASSERT_EQ(placement.reported(moved), WindowPlacement::Report::Answered);
+        }
+        EXPECT_EQ(placement.reported({600, 300, 360, 225}), WindowPlacement::Report::Follow) << bySettling;
+        EXPECT_EQ(placement.waitMs(), 150);
+    }
 }
 
 }  // namespace
