@@ -122,18 +122,25 @@ class XEmbedTrayUnderWindowManager(DesktopCase):
         icon = wait_until(self.desktop.tray_icon, "the tray icon to be embedded")
         return icon.left + icon.width // 2, icon.top + icon.height // 2
 
-    def test_every_right_click_opens_one_menu_which_brings_the_window_forward(self):
+    def right_click_the_icon(self):
+        self.desktop.click(*self.tray_icon_centre(), button=3)
+        wait_until(self.desktop.menu, "the tray menu after a right click on the icon", timeout=3)
+
+    def test_every_right_click_opens_exactly_one_menu(self):
         program = self.launch_shown(SITE)
-        self.another_window_in_front(program)
         for attempt in range(2):
-            self.desktop.click(*self.tray_icon_centre(), button=3)
-            wait_until(self.desktop.menu, "the tray menu after a right click on the icon", timeout=3)
+            self.another_window_in_front(program)
+            self.right_click_the_icon()
             time.sleep(0.3)  # a second menu from the same click would be up by now
             self.assertEqual(len(self.desktop.menus()), 1, "one right click opened more than one menu")
-            self.assertEqual(self.active_window(), program.window_id, "the menu came up with the window behind")
-            self.desktop.key("Escape")
-            wait_until(lambda: self.desktop.menu() is None, "the tray menu to close")
-            self.another_window_in_front(program)
+            self.desktop.click(300, 200)  # on the bare desktop, away from every window
+            wait_until(lambda: self.desktop.menu() is None, "a click elsewhere to close the tray menu")
+
+    def test_the_menu_brings_the_window_forward(self):
+        program = self.launch_shown(SITE)
+        self.another_window_in_front(program)
+        self.right_click_the_icon()
+        self.assertEqual(self.active_window(), program.window_id, "the menu came up with the window behind")
 
     def test_a_left_click_while_the_window_is_shown_changes_nothing(self):
         program = self.launch_shown(SITE)
