@@ -64,6 +64,10 @@ void WindowPlacement::mapped(const Rect& real) {
 
 void WindowPlacement::settled() { placing_ = false; }
 
+void WindowPlacement::movedByUser() {
+    placing_ = false;
+}
+
 bool WindowPlacement::answers(const Rect& real) {
     const auto answered = std::find(asked_.begin(), asked_.end(), real);
     if (answered == asked_.end()) return false;
@@ -73,22 +77,25 @@ bool WindowPlacement::answers(const Rect& real) {
 
 WindowPlacement::Report WindowPlacement::reported(const Rect& real) {
     if (answers(real)) return Report::Answered;
+    if (placing_) {
+        // At once: until then the display takes the window for being there,
+        // and under Wine it would place the pointer's clicks by that.
+        askAgain_ = true;
+        return Report::Follow;
+    }
     // Some window managers answer a move and resize in two steps: only a place
     // that stays unexplained while moves are in flight counts as theirs.
-    if (asked_.empty() && !placing_) return Report::Follow;
-    // A wait begun for a new window ends as one, even when settled meanwhile.
-    newWindowWait_ = placing_;
-    return Report::Wait;
+    return asked_.empty() ? Report::Follow : Report::Wait;
 }
 
-int WindowPlacement::waitMs() const { return placing_ ? firstPlacementMs : unansweredMs; }
+int WindowPlacement::waitMs() const { return unansweredMs; }
 
 std::optional<ShownPart> WindowPlacement::follow(const Rect& real, const Rect& desktop) {
-    const bool newWindow = std::exchange(newWindowWait_, false);
+    const bool askAgain = std::exchange(askAgain_, false);
     const ShownPart intended = shownPartOf(logical_, desktop);
     // A passing place may have been put right meanwhile.
     if (answers(real) || real == intended.real) return std::nullopt;
-    if (newWindow) {
+    if (askAgain) {
         // The window manager placed the new window by a rule of its own, or
         // the display reported a place it never had (Wine, now and then, the
         // origin): ask for the window's place once more.

@@ -40,14 +40,19 @@ public:
     // The backend asked the display for `real` while the window was shown.
     void asked(const Rect& real);
     // Mapping asks for the place the window has now. Until settled(), which
-    // the backend calls `firstPlacementMs` later, or the next request, every
-    // report waits: a window manager places a new window in steps, and some
-    // displays report a passing place meanwhile (Wine: the origin).
+    // the backend calls `firstPlacementMs` later, or the next request, a
+    // report of another place asks for this one once more: a window manager
+    // may place a new window by a rule of its own, and Wine now and then
+    // reports a place the window never had (the origin).
     void mapped(const Rect& real);
     void settled();
+    // The user moves the window through the window manager: from now on what
+    // it reports is followed, also during the first placement.
+    void movedByUser();
     static constexpr int firstPlacementMs = 1000;
     // What to do about the display's report of the real window at `real`:
     // nothing, wait `waitMs()` for an answer then follow, or follow now.
+    // Follow now may also mean asking for the new window's place again.
     Report reported(const Rect& real);
     int waitMs() const;
     // The real window is at `real`, after the wait or at once. Returns the
@@ -66,7 +71,7 @@ private:
     std::deque<Rect> asked_;
     std::optional<Rect> refused_;
     bool placing_ = false;
-    bool newWindowWait_ = false;
+    bool askAgain_ = false;
 };
 
 }  // namespace qc

@@ -22,6 +22,8 @@ public:
     void move(const Rect& logical);
     // After the window has been shown.
     void shown();
+    // Before the window manager moves the window for the user.
+    void movedByUser() { placement_.movedByUser(); }
     // Takes the window's place reports and its wait for an answer. Returns
     // true for a message it handled in full.
     bool onMessage(UINT message, WPARAM wParam, LPARAM lParam);

@@ -277,6 +277,7 @@ LRESULT Win32Runtime::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (form_->window.moveByAnyPoint) {
                 POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
                 ClientToScreen(window_, &at);
+                placed_->movedByUser();
                 ReleaseCapture();
                 SendMessageW(window_, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(at.x, at.y));
                 return 0;

@@ -76,52 +76,55 @@ TEST(WindowPlacement, AStripPutElsewhereShowsTheWholeWindowThere) {
     EXPECT_EQ(placement.offset(), (Point{0, 0}));
 }
 
-TEST(WindowPlacement, ANewWindowWaitsOutAPassingReportWhetherItComesBeforeOrAfterTheAnswer) {
+TEST(WindowPlacement, ANewWindowReportedElsewhereAsksForItsPlaceAtOnceWhetherAnsweredOrNot) {
     const Rect origin{0, 0, 360, 225};
-    for (const bool answerFirst : {false, true}) {
+    for (const bool answeredFirst : {false, true}) {
         WindowPlacement placement(centred);
         placement.mapped(centred);
-        // As Wine reports a managed window at the origin while the window manager places it.
-        if (answerFirst) {
+        if (answeredFirst) {
             ASSERT_EQ(placement.reported(centred), WindowPlacement::Report::Answered);
         }
-        ASSERT_EQ(placement.reported(origin), WindowPlacement::Report::Wait) << answerFirst;
-        EXPECT_EQ(placement.waitMs(), WindowPlacement::firstPlacementMs);
-        // The wait ends with the window back where it was asked for.
-        EXPECT_EQ(placement.follow(centred, desktop), std::nullopt);
-        EXPECT_EQ(placement.logical(), centred) << answerFirst;
+        // As Wine reports a managed window at the origin while it is centred on screen.
+        ASSERT_EQ(placement.reported(origin), WindowPlacement::Report::Follow) << answeredFirst;
+        EXPECT_EQ(placement.follow(origin, desktop), (ShownPart{centred, {0, 0}})) << answeredFirst;
+        EXPECT_EQ(placement.logical(), centred);
+        placement.asked(centred);
+        EXPECT_EQ(placement.reported(centred), WindowPlacement::Report::Answered);
         EXPECT_NE(placement.request(centred, desktop), std::nullopt) << "the place asked for was not refused";
     }
 }
 
-TEST(WindowPlacement, ANewWindowPlacedElsewhereAsksForItsPlaceOnceMore) {
+TEST(WindowPlacement, ANewWindowKeptElsewhereIsLeftThereAfterOneMoreRequest) {
     const Rect origin{0, 0, 360, 225};
     WindowPlacement placement(centred);
     placement.mapped(centred);
-    ASSERT_EQ(placement.reported(origin), WindowPlacement::Report::Wait);
-    placement.settled();  // while the wait runs
-    EXPECT_EQ(placement.follow(origin, desktop), (ShownPart{centred, {0, 0}}));
-    EXPECT_EQ(placement.logical(), centred);
-    // Kept there again, it is the window manager's choice.
+    ASSERT_EQ(placement.reported(origin), WindowPlacement::Report::Follow);
+    ASSERT_EQ(placement.follow(origin, desktop), (ShownPart{centred, {0, 0}}));
     ASSERT_EQ(placement.reported(origin), WindowPlacement::Report::Follow);
     EXPECT_EQ(placement.follow(origin, desktop), std::nullopt);
     EXPECT_EQ(placement.logical(), origin);
 }
 
-TEST(WindowPlacement, OnceSettledOrMovedAPlaceNobodyAskedForIsFollowedAtOnce) {
+TEST(WindowPlacement, OnceSettledMovedOrHandedToTheUserAPlaceNobodyAskedForIsFollowedAtOnce) {
     const Rect moved{100, 427, 360, 225};
-    for (const bool bySettling : {true, false}) {
+    enum class End { Settling, Request, UserMove };
+    for (const End end : {End::Settling, End::Request, End::UserMove}) {
         WindowPlacement placement(centred);
         placement.mapped(centred);
         ASSERT_EQ(placement.reported(centred), WindowPlacement::Report::Answered);
-        if (bySettling) {
+        if (end == End::Settling) {
             placement.settled();
-        } else {
+        } else if (end == End::Request) {
             placement.asked(placement.request(moved, desktop)->real);
             ASSERT_EQ(placement.reported(moved), WindowPlacement::Report::Answered);
+        } else {
+            placement.movedByUser();
         }
-        EXPECT_EQ(placement.reported({600, 300, 360, 225}), WindowPlacement::Report::Follow) << bySettling;
+        const Rect dropped{600, 300, 360, 225};
+        EXPECT_EQ(placement.reported(dropped), WindowPlacement::Report::Follow) << int(end);
         EXPECT_EQ(placement.waitMs(), 150);
+        EXPECT_EQ(placement.follow(dropped, desktop), std::nullopt);
+        EXPECT_EQ(placement.logical(), dropped) << int(end);
     }
 }
 

@@ -198,8 +198,8 @@ TEST(HttpRead, FollowsARedirectToHttps) {
     LoopbackServer server({{"/to-https", redirectTo("https://127.0.0.1:" + std::to_string(tlsTrap.port()) + "/x")}});
 
     // The trap never answers the handshake, so the silence limit ends the
-    // read; the total leaves room for Wine's first load of its TLS code.
-    EXPECT_EQ(readBody(server.url("/to-https"), {1s, 1s, 20s, 1000}), "");
+    // read; the limits leave room for Wine's first load of its TLS code.
+    EXPECT_EQ(readBody(server.url("/to-https"), {5s, 5s, 20s, 1000}), "");
     const auto requests = tlsTrap.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_TRUE(requests[0].starts_with("\x16\x03")) << "the hop is made over TLS";
