@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <wincrypt.h>
 
+#include <initializer_list>
 #include <utility>
 
 #include "runtime/win32/net/web_address.h"
@@ -131,8 +132,11 @@ ByteSet HttpRead::read() {
 }
 
 void prepareHttpReads() {
-    // Under Wine, WinHTTP loads crypt32 when it closes its first request.
-    LoadLibraryExW(L"crypt32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    // WinHTTP and IP Helper are delay-loaded: their first calls find them
+    // loaded. Under Wine, WinHTTP loads crypt32 when it closes its first request.
+    for (const wchar_t* dll : {L"winhttp.dll", L"iphlpapi.dll", L"crypt32.dll"}) {
+        LoadLibraryExW(dll, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    }
 }
 
 ByteSet httpRead(const Text& url, const HttpLimits& limits) {

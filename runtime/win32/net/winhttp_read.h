@@ -41,8 +41,9 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// Loads ahead what WinHTTP would otherwise load in the middle of the first
-// read; for a thread that has time while the window is being made.
+// Loads ahead WinHTTP, IP Helper and what they would otherwise load in the
+// middle of the first read; for a thread that has time while the window is
+// being made.
 void prepareHttpReads();
 
 // The same read, waited for on the calling thread.
