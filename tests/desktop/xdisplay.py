@@ -166,7 +166,7 @@ class Desktop:
         self._spawn(["gtk-sni-tray-standalone", "--watcher", "--bottom"], "sni-tray")
         wait_until(lambda: "true" in self.bus_call(*WATCHER, "org.freedesktop.DBus.Properties.Get",
                                                    "org.kde.StatusNotifierWatcher", "IsStatusNotifierHostRegistered"),
-                   "the StatusNotifier host to register")
+                   "the StatusNotifier host to register", timeout=30)  # GTK's first start on a busy machine
 
     def bus_call(self, destination, path, method, *arguments):
         """A method call on the desktop's session bus; what gdbus printed, or "" on an error."""
