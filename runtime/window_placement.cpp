@@ -8,9 +8,6 @@ namespace {
 
 // Enough for a drag's worth of moves in flight; older ones were answered.
 constexpr std::size_t maxAsked = 16;
-// How long a report may stay unexplained before it counts as the window
-// manager's own choice; answers take a few milliseconds.
-constexpr int unansweredMs = 150;
 
 Rect intersection(const Rect& a, const Rect& b) {
     const int left = std::max(a.left, b.left);
@@ -62,12 +59,6 @@ void WindowPlacement::mapped(const Rect& real) {
     placing_ = true;
 }
 
-void WindowPlacement::settled() { placing_ = false; }
-
-void WindowPlacement::movedByUser() {
-    placing_ = false;
-}
-
 bool WindowPlacement::answers(const Rect& real) {
     const auto answered = std::find(asked_.begin(), asked_.end(), real);
     if (answered == asked_.end()) return false;
@@ -87,8 +78,6 @@ WindowPlacement::Report WindowPlacement::reported(const Rect& real) {
     // that stays unexplained while moves are in flight counts as theirs.
     return asked_.empty() ? Report::Follow : Report::Wait;
 }
-
-int WindowPlacement::waitMs() const { return unansweredMs; }
 
 std::optional<ShownPart> WindowPlacement::follow(const Rect& real, const Rect& desktop) {
     const bool askAgain = std::exchange(askAgain_, false);

@@ -39,22 +39,22 @@ public:
     std::optional<ShownPart> request(const Rect& logical, const Rect& desktop);
     // The backend asked the display for `real` while the window was shown.
     void asked(const Rect& real);
-    // Mapping asks for the place the window has now. Until settled(), which
-    // the backend calls `firstPlacementMs` later, or the next request, a
-    // report of another place asks for this one once more: a window manager
-    // may place a new window by a rule of its own, and Wine now and then
-    // reports a place the window never had (the origin).
+    // Mapping asks for the place the window has now. Until settled() or the
+    // next request, a report of another place asks for this one once more: a
+    // window manager may place a new window by a rule of its own, and Wine now
+    // and then reports a place the window never had (the origin).
     void mapped(const Rect& real);
-    void settled();
-    // The user moves the window through the window manager: from now on what
-    // it reports is followed, also during the first placement.
-    void movedByUser();
+    // The backend calls it `firstPlacementMs` after mapping, and when the user
+    // starts moving the window through the window manager.
+    void settled() { placing_ = false; }
     static constexpr int firstPlacementMs = 1000;
     // What to do about the display's report of the real window at `real`:
-    // nothing, wait `waitMs()` for an answer then follow, or follow now.
+    // nothing, wait `unansweredMs` for an answer then follow, or follow now.
     // Follow now may also mean asking for the new window's place again.
     Report reported(const Rect& real);
-    int waitMs() const;
+    // How long a report may stay unexplained before it counts as the window
+    // manager's own choice; answers take a few milliseconds.
+    static constexpr int unansweredMs = 150;
     // The real window is at `real`, after the wait or at once. Returns the
     // part to show when the window now lies partly off screen but the real
     // window is its whole size, or the other way round, and a new window's

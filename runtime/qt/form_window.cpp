@@ -100,7 +100,7 @@ void FormWindow::takeReportedGeometry() {
             unanswered_.stop();
             break;
         case WindowPlacement::Report::Wait:
-            unanswered_.start(placement_.waitMs());
+            unanswered_.start(WindowPlacement::unansweredMs);
             break;
         case WindowPlacement::Report::Follow:
             follow();
@@ -129,7 +129,7 @@ void FormWindow::closeEvent(QCloseEvent* event) {
 void FormWindow::mousePressEvent(QMouseEvent* event) {
     if (!moveByAnyPoint_ || event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     event->accept();
-    placement_.movedByUser();
+    placement_.settled();  // what the window manager reports now is the user's move
     if (windowHandle() && windowHandle()->startSystemMove()) return;
     grabOffset_ = event->globalPosition().toPoint() - logicalGeometry().topLeft();
 }

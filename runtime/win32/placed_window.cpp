@@ -86,7 +86,7 @@ void PlacedWindow::takeReport() {
             KillTimer(window_, answerTimer);
             break;
         case WindowPlacement::Report::Wait:
-            SetTimer(window_, answerTimer, static_cast<UINT>(placement_.waitMs()), nullptr);
+            SetTimer(window_, answerTimer, WindowPlacement::unansweredMs, nullptr);
             break;
         case WindowPlacement::Report::Follow:
             follow();

@@ -22,8 +22,9 @@ public:
     void move(const Rect& logical);
     // After the window has been shown.
     void shown();
-    // Before the window manager moves the window for the user.
-    void movedByUser() { placement_.movedByUser(); }
+    // Before the window manager moves the window for the user: what it
+    // reports from now on is followed.
+    void movedByUser() { placement_.settled(); }
     // Takes the window's place reports and its wait for an answer. Returns
     // true for a message it handled in full.
     bool onMessage(UINT message, WPARAM wParam, LPARAM lParam);

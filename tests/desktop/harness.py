@@ -133,9 +133,22 @@ class Program:
         return wait_until(shown, self._describe(f"a message box captioned {caption!r}"), timeout)
 
     def accept_box(self, box):
-        self.desktop.focus(box.id)
-        self.desktop.key("Return")
-        wait_until(lambda: not self.desktop.is_viewable(box.id), "the message box to close")
+        # Under Wine on a busy display a key can come before the box is made
+        # active, and is lost; it is given again while the box stays up.
+        closed = lambda: not self.desktop.is_viewable(box.id)  # noqa: E731
+        for attempt in range(3):
+            try:
+                self.desktop.focus(box.id)
+                self.desktop.key("Return")
+            except subprocess.CalledProcessError:
+                if attempt == 0 or not closed():
+                    raise
+            try:
+                wait_until(closed, "the message box to close", timeout=4)
+                return
+            except AssertionError:
+                if attempt == 2:
+                    raise
 
     def wait_for_exit(self, timeout=10.0):
         try:

@@ -54,7 +54,6 @@ TEST(WindowPlacement, APlaceTheWindowManagerKeepsIsFollowedAndTheOverriddenOneNo
     // The window manager keeps the whole window on screen.
     const Rect kept{0, 300, 360, 225};
     ASSERT_EQ(placement.reported(kept), WindowPlacement::Report::Wait);
-    EXPECT_EQ(placement.waitMs(), 150);
     EXPECT_EQ(placement.follow(kept, desktop), (ShownPart{kept, {0, 0}})) << "all of it shown where it was kept";
     EXPECT_EQ(placement.logical(), kept);
     EXPECT_EQ(placement.follow({100, 300, 360, 225}, desktop), std::nullopt) << "a whole window moved is left as it is";
@@ -105,26 +104,22 @@ TEST(WindowPlacement, ANewWindowKeptElsewhereIsLeftThereAfterOneMoreRequest) {
     EXPECT_EQ(placement.logical(), origin);
 }
 
-TEST(WindowPlacement, OnceSettledMovedOrHandedToTheUserAPlaceNobodyAskedForIsFollowedAtOnce) {
+TEST(WindowPlacement, OnceSettledOrMovedByTheProgramAPlaceNobodyAskedForIsFollowedAtOnce) {
     const Rect moved{100, 427, 360, 225};
-    enum class End { Settling, Request, UserMove };
-    for (const End end : {End::Settling, End::Request, End::UserMove}) {
+    const Rect dropped{600, 300, 360, 225};
+    for (const bool bySettling : {true, false}) {
         WindowPlacement placement(centred);
         placement.mapped(centred);
         ASSERT_EQ(placement.reported(centred), WindowPlacement::Report::Answered);
-        if (end == End::Settling) {
+        if (bySettling) {
             placement.settled();
-        } else if (end == End::Request) {
+        } else {
             placement.asked(placement.request(moved, desktop)->real);
             ASSERT_EQ(placement.reported(moved), WindowPlacement::Report::Answered);
-        } else {
-            placement.movedByUser();
         }
-        const Rect dropped{600, 300, 360, 225};
-        EXPECT_EQ(placement.reported(dropped), WindowPlacement::Report::Follow) << int(end);
-        EXPECT_EQ(placement.waitMs(), 150);
+        EXPECT_EQ(placement.reported(dropped), WindowPlacement::Report::Follow) << bySettling;
         EXPECT_EQ(placement.follow(dropped, desktop), std::nullopt);
-        EXPECT_EQ(placement.logical(), dropped) << int(end);
+        EXPECT_EQ(placement.logical(), dropped) << bySettling;
     }
 }
 
