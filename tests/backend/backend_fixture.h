@@ -16,6 +16,17 @@ namespace qc::testing {
 
 inline constexpr const char* testServer = "http://127.0.0.1:9/";
 
+// Counts the events of one type that the objects it watches get.
+struct EventCounter : QObject {
+    explicit EventCounter(QEvent::Type type) : type(type) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == type) ++count;
+        return false;
+    }
+    QEvent::Type type;
+    int count = 0;
+};
+
 struct BuiltForm {
     QtRuntime runtime{testServer, assets::programIcon()};
     Widget widget{runtime, testServer};

@@ -144,15 +144,6 @@ TEST(Window, AHiddenWindowIsMovedAllTheSame) {
     EXPECT_EQ(built.runtime.windowRect().left, -357) << "shown again at the same place";
 }
 
-// Notes every show of the object it watches.
-struct ShowWatcher : QObject {
-    int shows = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Show) ++shows;
-        return false;
-    }
-};
-
 TEST(Window, BeyondAnEdgeOnlyTheOnScreenPartIsARealWindow) {
     struct Case {
         const char* edge;
@@ -200,7 +191,7 @@ TEST(Window, ACreatedEventThatEndsTheProgramNeverShowsTheWindow) {
         QtRuntime runtime(testServer, assets::programIcon());
         Widget widget{runtime, testServer};
         Form form = makeForm(widget);
-        ShowWatcher watcher;
+        EventCounter watcher(QEvent::Show);
         for (Binding& binding : form.bindings) {
             if (binding.event == Event::Created) {
                 binding.handler = [&](const EventArgs&) {
@@ -215,7 +206,7 @@ TEST(Window, ACreatedEventThatEndsTheProgramNeverShowsTheWindow) {
         }
         EXPECT_EQ(runtime.run(form), 0);
         // Without the destruction the window is shown once, so the watcher would have seen a show.
-        EXPECT_EQ(watcher.shows, destroys ? 0 : 1) << (destroys ? "destroyed while created" : "left alone");
+        EXPECT_EQ(watcher.count, destroys ? 0 : 1) << (destroys ? "destroyed while created" : "left alone");
     }
 }
 

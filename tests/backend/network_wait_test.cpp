@@ -89,20 +89,11 @@ TEST(NetworkWait, EveryWayOutEndsAStalledReadAtOnceAndTheWindowWithIt) {
     }
 }
 
-// Counts the paint events a widget gets.
-struct PaintCounter : QObject {
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
-
 TEST(NetworkWait, TheWindowIsPaintedButInputFromMeanwhileIsDroppedNotReplayed) {
     LoopbackServer server({{"/slow", Answer{"HTTP/1.0 200 OK\r\nContent-Length: 9\r\n\r\nhalf", true}}});
     RecordingForm built;
     QWidget* quoteView = dynamic_cast<QPlainTextEdit&>(built.unit(unit::编辑框1)).viewport();
-    PaintCounter painted;
+    EventCounter painted(QEvent::Paint);
     quoteView->installEventFilter(&painted);
     int paintsDuringTheRead = -1;
     const auto trigger = whenRequested(server, [&] {
@@ -115,10 +106,10 @@ TEST(NetworkWait, TheWindowIsPaintedButInputFromMeanwhileIsDroppedNotReplayed) {
         built.button(unit::最小化).click();
         built.runtime.trayMenu().actions().front()->trigger();
         Q_EMIT built.runtime.trayIcon().activated(QSystemTrayIcon::Context);
-        painted.paints = 0;
+        painted.count = 0;
         quoteView->update();
         QTimer::singleShot(150, [&] {
-            paintsDuringTheRead = painted.paints;
+            paintsDuringTheRead = painted.count;
             server.release();
         });
     });

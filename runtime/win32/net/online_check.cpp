@@ -47,9 +47,7 @@ bool hasNetworkInterface() {
 struct OnlineCheck::State {
     std::optional<WebAddress> probe;
     std::chrono::milliseconds timeout;
-    HANDLE aborted = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-
-    ~State() { CloseHandle(aborted); }
+    StopSignal aborted;
 };
 
 OnlineCheck::OnlineCheck(const std::string& probeUrl, std::chrono::milliseconds timeout)
@@ -61,7 +59,7 @@ OnlineCheck::OnlineCheck(const std::string& probeUrl, std::chrono::milliseconds 
 OnlineCheck::~OnlineCheck() = default;
 
 void OnlineCheck::abort() {
-    SetEvent(state_->aborted);
+    state_->aborted.raise();
 }
 
 bool OnlineCheck::check() {
@@ -69,9 +67,9 @@ bool OnlineCheck::check() {
 }
 
 bool OnlineCheck::probeAnswers() {
-    if (!state_->probe || WaitForSingleObject(state_->aborted, 0) == WAIT_OBJECT_0) return false;
+    if (!state_->probe || state_->aborted.raised()) return false;
     Exchange exchange({L"test", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, state_->timeout, state_->timeout,
-                       Clock::now() + state_->timeout, state_->aborted});
+                       Clock::now() + state_->timeout, state_->aborted.handle()});
     const auto response = exchange.get(*state_->probe, nullptr, L"Cache-Control: no-cache\r\n");
     // A status line is the answer; the body does not matter.
     return response && response->status() > 0;

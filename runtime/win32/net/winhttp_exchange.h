@@ -19,6 +19,22 @@ namespace qc::win32 {
 
 using Clock = std::chrono::steady_clock;
 
+// The event that cuts a read or a probe short, set from any thread.
+class StopSignal {
+public:
+    StopSignal() : event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    ~StopSignal() { CloseHandle(event_); }
+    StopSignal(const StopSignal&) = delete;
+    StopSignal& operator=(const StopSignal&) = delete;
+
+    void raise() { SetEvent(event_); }
+    bool raised() const { return WaitForSingleObject(event_, 0) == WAIT_OBJECT_0; }
+    HANDLE handle() const { return event_; }
+
+private:
+    HANDLE event_;
+};
+
 struct ExchangeOptions {
     const wchar_t* userAgent = L"";
     DWORD proxyAccess = WINHTTP_ACCESS_TYPE_NO_PROXY;

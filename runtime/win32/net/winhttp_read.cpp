@@ -92,9 +92,7 @@ std::optional<WebAddress> resolveLocation(const WebAddress& base, std::string_vi
 struct HttpRead::State {
     std::optional<WebAddress> address;
     HttpLimits limits;
-    HANDLE aborted = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-
-    ~State() { CloseHandle(aborted); }
+    StopSignal aborted;
 };
 
 HttpRead::HttpRead(const Text& url, const HttpLimits& limits) : state_(std::make_unique<State>()) {
@@ -105,14 +103,14 @@ HttpRead::HttpRead(const Text& url, const HttpLimits& limits) : state_(std::make
 HttpRead::~HttpRead() = default;
 
 void HttpRead::abort() {
-    SetEvent(state_->aborted);
+    state_->aborted.raise();
 }
 
 ByteSet HttpRead::read() {
-    if (!state_->address || WaitForSingleObject(state_->aborted, 0) == WAIT_OBJECT_0) return {};
+    if (!state_->address || state_->aborted.raised()) return {};
     const HttpLimits& limits = state_->limits;
     Exchange exchange({userAgent, WINHTTP_ACCESS_TYPE_NO_PROXY, limits.connectTimeout, limits.stallTimeout,
-                       Clock::now() + limits.totalTimeout, state_->aborted});
+                       Clock::now() + limits.totalTimeout, state_->aborted.handle()});
     WebAddress address = *state_->address;
     for (int redirects = 0;; ++redirects) {
         const auto response = exchange.get(address, L"HTTP/1.0", requestHeaders(address));
