@@ -1,7 +1,6 @@
 #include "runtime/window_placement.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace qc {
 namespace {
@@ -53,6 +52,13 @@ void WindowPlacement::asked(const Rect& real) {
     if (asked_.size() > maxAsked) asked_.pop_front();
 }
 
+void WindowPlacement::movedByUser() {
+    placing_ = false;
+    // What the window manager reports from now on is the user's move, not
+    // an answer to what was asked before.
+    asked_.clear();
+}
+
 void WindowPlacement::mapped(const Rect& real) {
     asked_.assign(1, real);
     refused_.reset();
@@ -68,23 +74,19 @@ bool WindowPlacement::answers(const Rect& real) {
 
 WindowPlacement::Report WindowPlacement::reported(const Rect& real) {
     if (answers(real)) return Report::Answered;
-    if (placing_) {
-        // At once: until then the display takes the window for being there,
-        // and under Wine it would place the pointer's clicks by that.
-        askAgain_ = true;
-        return Report::Follow;
-    }
+    // At once for a new window: until then the display takes it for being
+    // there, and under Wine it would place the pointer's clicks by that.
+    if (placing_) return Report::Follow;
     // Some window managers answer a move and resize in two steps: only a place
     // that stays unexplained while moves are in flight counts as theirs.
     return asked_.empty() ? Report::Follow : Report::Wait;
 }
 
 std::optional<ShownPart> WindowPlacement::follow(const Rect& real, const Rect& desktop) {
-    const bool askAgain = std::exchange(askAgain_, false);
     const ShownPart intended = shownPartOf(logical_, desktop);
     // A passing place may have been put right meanwhile.
     if (answers(real) || real == intended.real) return std::nullopt;
-    if (askAgain) {
+    if (placing_) {
         // The window manager placed the new window by a rule of its own, or
         // the display reported a place it never had (Wine, now and then, the
         // origin): ask for the window's place once more.

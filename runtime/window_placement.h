@@ -44,9 +44,12 @@ public:
     // window manager may place a new window by a rule of its own, and Wine now
     // and then reports a place the window never had (the origin).
     void mapped(const Rect& real);
-    // The backend calls it `firstPlacementMs` after mapping, and when the user
-    // starts moving the window through the window manager.
+    // The backend calls it `firstPlacementMs` after mapping.
     void settled() { placing_ = false; }
+    // Before the window manager moves the window for the user. Requests the
+    // display applied at once, as Windows does, may never have been
+    // reported back; they are over too.
+    void movedByUser();
     static constexpr int firstPlacementMs = 1000;
     // What to do about the display's report of the real window at `real`:
     // nothing, wait `unansweredMs` for an answer then follow, or follow now.
@@ -71,7 +74,6 @@ private:
     std::deque<Rect> asked_;
     std::optional<Rect> refused_;
     bool placing_ = false;
-    bool askAgain_ = false;
 };
 
 }  // namespace qc

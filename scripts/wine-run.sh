@@ -28,4 +28,16 @@ if [ -z "${WINEPREFIX:-}" ]; then
     export WINEPREFIX="$wine_dir/$name"
 fi
 [ $# -gt 0 ] || exit 0
-exec wine "$@"
+# A program that comes just as its wineserver ends (three seconds after the
+# last one) cannot connect and never starts: it is started once more.
+errors="$(mktemp)"
+trap 'rm -f "$errors"' EXIT
+for attempt in 1 2; do
+    status=0
+    wine "$@" 2>"$errors" || status=$?
+    cat "$errors" >&2
+    if [ "$status" -eq 0 ] || ! grep -q -e "^wine client error" -e "cannot connect to it" "$errors"; then
+        exit "$status"
+    fi
+done
+exit "$status"

@@ -129,7 +129,7 @@ void FormWindow::closeEvent(QCloseEvent* event) {
 void FormWindow::mousePressEvent(QMouseEvent* event) {
     if (!moveByAnyPoint_ || event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     event->accept();
-    placement_.settled();  // what the window manager reports now is the user's move
+    placement_.movedByUser();
     if (windowHandle() && windowHandle()->startSystemMove()) return;
     grabOffset_ = event->globalPosition().toPoint() - logicalGeometry().topLeft();
 }

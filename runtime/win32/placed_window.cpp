@@ -72,8 +72,8 @@ bool PlacedWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     if (message != WM_WINDOWPOSCHANGED || placing_) return false;
     const auto& change = *reinterpret_cast<const WINDOWPOS*>(lParam);
-    // Only a shown window's place counts: a minimised one is parked far off.
     if ((change.flags & SWP_NOMOVE) && (change.flags & SWP_NOSIZE)) return false;
+    // Only a shown window's place counts: a minimised one is parked far off.
     if (!IsWindowVisible(window_) || IsIconic(window_)) return false;
     reported_ = realRect();
     takeReport();

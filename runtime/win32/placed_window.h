@@ -24,7 +24,7 @@ public:
     void shown();
     // Before the window manager moves the window for the user: what it
     // reports from now on is followed.
-    void movedByUser() { placement_.settled(); }
+    void movedByUser() { placement_.movedByUser(); }
     // Takes the window's place reports and its wait for an answer. Returns
     // true for a message it handled in full.
     bool onMessage(UINT message, WPARAM wParam, LPARAM lParam);

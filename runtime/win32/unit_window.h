@@ -50,7 +50,6 @@ protected:
     // After the control has taken a new font.
     virtual void fontChanged() {}
     UnitHost& host() { return host_; }
-    const Rect& formRect() const { return rect_; }
     bool reportsMouse_ = false;
 
 private:

@@ -10,10 +10,8 @@
 namespace qc::win32 {
 
 std::wstring wideFromUtf8(std::string_view utf8);
-std::string utf8FromWide(std::wstring_view wide);
 
 inline std::wstring toWide(const Text& gbk) { return wideFromUtf8(fromGbk(gbk)); }
-inline Text fromWide(std::wstring_view wide) { return toGbk(utf8FromWide(wide)); }
 
 // A multi-line EDIT breaks lines only at CR LF; a lone LF would show as nothing.
 std::wstring withCrLfLineBreaks(std::wstring_view text);

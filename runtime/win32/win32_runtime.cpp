@@ -338,8 +338,10 @@ void Win32Runtime::setWindowVisible(bool visible) {
         ShowWindow(window_, SW_HIDE);
         return;
     }
+    // Only a window that was not on screen is placed anew.
+    const bool wasOnScreen = IsWindowVisible(window_) && !IsIconic(window_);
     ShowWindow(window_, IsIconic(window_) ? SW_RESTORE : SW_SHOW);
-    placed_->shown();
+    if (!wasOnScreen) placed_->shown();
     SetForegroundWindow(window_);
 }
 

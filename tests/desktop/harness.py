@@ -233,8 +233,6 @@ class DesktopCase(unittest.TestCase):
         program = self.launch(files, env=env)
         program.wait_for_window()
         wait_until(lambda: self.requests.of("probe"), "the start-up online check")
-        # Some backends make the window long before they show it.
-        wait_until(program.is_shown, "the main window to be shown")
         return program
 
     @contextlib.contextmanager

@@ -6,7 +6,6 @@ main window asks for none, and tray icons are windows of explorer.exe."""
 import fcntl
 import os
 import subprocess
-import time
 
 from waits import COMMAND_TIMEOUT, run
 from xdisplay import Desktop
@@ -67,17 +66,6 @@ class WineDesktop(Desktop):
             self._server_namespace = namespace
         command = ["wine", program]
         return command if namespace is None else namespace.command(command)
-
-    def windows(self):
-        # Wine makes and drops windows of its own as programs come and go; a walk of the
-        # tree that meets one being destroyed fails, and the next walk does not.
-        for attempt in range(5):
-            try:
-                return super().windows()
-            except subprocess.CalledProcessError:
-                if attempt == 4:
-                    raise
-                time.sleep(0.05)
 
     def program_windows(self, name):
         return [w for w in self.windows() if w.wm_class == PROGRAM_CLASS and w.name == f'"{name}"'

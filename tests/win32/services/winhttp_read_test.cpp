@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 #include <future>
+#include <stdexcept>
+
+#include "test_sockets.h"
 
 namespace qc::test {
 namespace {
@@ -77,17 +80,19 @@ TEST(HttpRead, ADribblingServerIsCutAtTheTotalLimit) {
 class UnansweredPort {
 public:
     UnansweredPort() {
-        listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        // Without a port of its own the read would fail at once and prove nothing.
+        listener_ = openStreamSocket();
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         int length = sizeof address;
-        bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        listen(listener_, 0);
+        if (listener_ == INVALID_SOCKET || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 || listen(listener_, 0) != 0) {
+            throw std::runtime_error("no loopback listener");
+        }
         port_ = ntohs(address.sin_port);
         for (SOCKET& filler : fillers_) {
-            filler = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+            filler = openStreamSocket();
             u_long nonBlocking = 1;
             ioctlsocket(filler, FIONBIO, &nonBlocking);
             connect(filler, reinterpret_cast<sockaddr*>(&address), length);
@@ -113,6 +118,7 @@ TEST(HttpRead, AnUnansweredConnectionEndsAfterTheConnectLimit) {
     std::string body = "not read";
     const auto took = timed([&] { body = readBody(port.url("/file"), {300ms, 5s, 15s, 1000}); });
     EXPECT_EQ(body, "");
+    EXPECT_GE(took, 250ms) << "it ended before the connect limit: the port refused, it did not stay silent";
     EXPECT_LT(took, 4s) << "the connect limit, not the stall or total one, ended it";
 }
 
