@@ -163,6 +163,10 @@ class Desktop:
         self._spawn(["dbus-daemon", "--config-file", config, "--nofork", "--nopidfile"], "dbus")
         wait_until(lambda: os.path.exists(socket), "the session bus")
         self.env["DBUS_SESSION_BUS_ADDRESS"] = f"unix:path={socket}"
+        # The socket is there a moment before the bus answers on it, and a host
+        # that finds no bus gives up for good.
+        wait_until(lambda: self.bus_call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.GetId"),
+                   "the session bus to answer")
         self._spawn(["gtk-sni-tray-standalone", "--watcher", "--bottom"], "sni-tray")
         wait_until(lambda: "true" in self.bus_call(*WATCHER, "org.freedesktop.DBus.Properties.Get",
                                                    "org.kde.StatusNotifierWatcher", "IsStatusNotifierHostRegistered"),
