@@ -124,15 +124,31 @@ void TrayIcon::restore() {
     wake_.notify_one();
 }
 
-void TrayIcon::waitUntilApplied(std::uint64_t request) {
+void TrayIcon::waitForShell(std::chrono::milliseconds limit) {
+    std::uint64_t request = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        request = asked_;
+    }
+    waitUntilApplied(request, static_cast<DWORD>(limit.count()));
+}
+
+bool TrayIcon::waitUntilApplied(std::uint64_t request, DWORD limitMs) {
+    const ULONGLONG deadline = GetTickCount64() + limitMs;
     for (;;) {
         {
             const std::lock_guard lock(mutex_);
-            if (applied_ >= request) return;
+            if (applied_ >= request) return true;
+        }
+        DWORD wait = INFINITE;
+        if (limitMs != INFINITE) {
+            const ULONGLONG now = GetTickCount64();
+            if (now >= deadline) return false;
+            wait = static_cast<DWORD>(deadline - now);
         }
         // Messages other threads send to this one still get through, as they
         // would while it waited on the shell itself.
-        MsgWaitForMultipleObjectsEx(1, &appliedEvent_, INFINITE, QS_SENDMESSAGE, 0);
+        MsgWaitForMultipleObjectsEx(1, &appliedEvent_, wait, QS_SENDMESSAGE, 0);
         MSG message;
         PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     }

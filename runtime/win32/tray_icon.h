@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -32,6 +33,9 @@ public:
     void remove();
     // Puts the icon back after the shell has (re)started.
     void restore();
+    // Returns once the shell has taken every change asked for so far, or
+    // after `limit` at the latest.
+    void waitForShell(std::chrono::milliseconds limit);
 
     // The tray code of a notification: 1 left button released, 2 left double
     // click, 3 context menu (right button released or the menu key).
@@ -50,7 +54,8 @@ private:
     // `hidden` sets whether the shell shows the icon; unset leaves it as it is.
     bool notify(DWORD action, std::optional<bool> hidden = std::nullopt);
     bool add();
-    void waitUntilApplied(std::uint64_t request);
+    // False when `limit` passed first.
+    bool waitUntilApplied(std::uint64_t request, DWORD limitMs = INFINITE);
 
     // Touched only on the icon's thread.
     HWND owner_;

@@ -418,6 +418,11 @@ int Win32Runtime::screenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
 void Win32Runtime::messageBox(const Text& text, const Text& caption) {
     // Once the program is ending nothing more is asked of the user.
     if (!usable()) return;
+    // The box comes after the tray icon, as it would if the icon were added in
+    // place: Wine's shell makes a window of its own active as it docks an
+    // icon, and the box would lose its keys to it. Bounded, so that a shell
+    // that hangs cannot keep the box away.
+    tray_->waitForShell(std::chrono::seconds(1));
     // No owner: the window and the tray keep taking input while it is up.
     showMessageBox(toWide(text), toWide(caption));
 }
