@@ -25,6 +25,7 @@ CLOSE_BUTTON = (335, 0, 25, 25)
 QUOTE_TEXT = (0, 32, 360, 170)
 NEXT_BAR = (0, 205, 360, 20)
 BARE_SURFACE = (150, 15)
+AWAY = (960, 950)  # a screen point never over the window, wherever a case puts it
 
 PROGRAM = os.environ.get("QINGCHUANG_PROGRAM", "")
 
@@ -235,11 +236,22 @@ class DesktopCase(unittest.TestCase):
         wait_until(lambda: self.requests.of("probe"), "the start-up online check")
         return program
 
+    def launch_at_rest(self, files):
+        """launch_shown, returned once the program has handled all input so far. A
+        drag is measured from the last pointer position its handlers saw, so one
+        begun while the program still finishes its start comes up short."""
+        # Away before the window comes: a program started under the pointer
+        # may take a while to see it leave, and would then draw no change.
+        self.desktop.move_mouse(*AWAY)
+        program = self.launch_shown(files)
+        program.wait_until_input_handled()
+        return program
+
     @contextlib.contextmanager
     def launched(self, files):
-        """launch_shown for one sub-test: the program ends with it, passed or failed,
-        so the next one finds only its own window."""
-        program = self.launch_shown(files)
+        """launch_at_rest for one sub-test: the program ends with it, passed or
+        failed, so the next one finds only its own window."""
+        program = self.launch_at_rest(files)
         try:
             yield program
         finally:

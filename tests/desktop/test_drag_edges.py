@@ -6,13 +6,13 @@ import unittest
 
 import time
 
-from harness import BARE_SURFACE, NEXT_BAR, QUOTE_TEXT, TITLE, TITLE_LABEL, WINDOW_SIZE, DesktopCase, center, quote_site
+from harness import (AWAY, BARE_SURFACE, NEXT_BAR, QUOTE_TEXT, TITLE, TITLE_LABEL, WINDOW_SIZE, DesktopCase, center,
+                     quote_site)
 from waits import wait_until
 from xdisplay import SCREEN_SIZE, is_whitish
 
 SITE = quote_site("1", {"1": "千里之行，始于足下。"})
 START = ((SCREEN_SIZE[0] - WINDOW_SIZE[0]) // 2, (SCREEN_SIZE[1] - WINDOW_SIZE[1]) // 2)
-AWAY = (960, 950)  # never over the window, wherever a case puts it
 SCREEN_WIDTH = SCREEN_SIZE[0]
 STRIP = 3
 # edge, drag of the title label, hidden place, a point on the 3-pixel strip, revealed place
@@ -100,7 +100,7 @@ class UnderWindowManager(EdgeHide):
         program.wait_for_position((before[0] + 100, before[1] + 50), "the window manager to move the window")
 
     def test_a_strip_put_elsewhere_shows_the_window_there(self):
-        program = self.launch_shown(SITE)
+        program = self.launch_at_rest(SITE)
         self.desktop.drag(program.at(*GRIP), (-800, 0))
         self.desktop.move_mouse(*AWAY)
         program.wait_for_position((STRIP - WINDOW_SIZE[0], START[1]), "the window to hide at the left edge")

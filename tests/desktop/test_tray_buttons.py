@@ -91,7 +91,7 @@ class TrayAndButtons(DesktopCase):
         self.open_menu(spaced=False, what="the tray menu for a second right click within 400 ms of the first")
 
     def test_minimise_hides_to_the_tray_and_a_left_click_brings_the_window_back_in_place(self):
-        program = self.launch_shown(quote_site(**SITE))
+        program = self.launch_at_rest(quote_site(**SITE))
         left, top = program.position()
         self.desktop.drag(program.at(*center(TITLE_LABEL)), (120, -90))
         moved = program.wait_for_position((left + 120, top - 90), "the window to follow the title label")

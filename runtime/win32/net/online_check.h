@@ -1,6 +1,10 @@
 #pragma once
 // Whether the machine is online: a network adapter first, then a probe.
 
+#include <winsock2.h>
+#include <windows.h>
+#include <iphlpapi.h>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -9,6 +13,10 @@ namespace qc::win32 {
 
 // True when some adapter other than loopback is up and has an address.
 bool hasNetworkInterface();
+
+// True when the table holds an IPv4 address outside loopback on a connected
+// adapter.
+bool hasUsableIpv4Address(const MIB_IPADDRTABLE& table);
 
 // The check as one object, so that a worker thread can run it while another
 // thread may abort() it (any number of times, before or during check()).

@@ -1,10 +1,12 @@
 // The online check cases that only the Windows check runs: its own time-out,
-// its abort, Wine's system proxy, and the machine without an adapter.
+// its abort, Wine's system proxy, the address table's verdict, and the
+// machine without an adapter.
 
 #include "online_check_cases.h"
 
 #include <cstdlib>
 #include <future>
+#include <vector>
 
 #include "http_read_backend.h"
 
@@ -48,6 +50,35 @@ TEST_F(OnlineCheck, ProbeUsesTheSystemsProxy) {
 
     EXPECT_TRUE(probeAnswers(probeUrl, 2s));
     EXPECT_EQ(proxy->requests().size(), 1u);
+}
+
+TEST(AddressTable, OnlyAConnectedAddressOutsideLoopbackCounts) {
+    struct Row {
+        const char* address;
+        WORD type;
+    };
+    const struct {
+        const char* name;
+        std::vector<Row> rows;
+        bool usable;
+    } cases[] = {
+        {"empty", {}, false},
+        {"loopback alone", {{"127.0.0.1", MIB_IPADDR_PRIMARY}, {"127.5.0.9", 0}}, false},
+        {"no address yet", {{"0.0.0.0", MIB_IPADDR_PRIMARY}}, false},
+        {"cable pulled", {{"192.168.1.5", MIB_IPADDR_PRIMARY | MIB_IPADDR_DISCONNECTED}}, false},
+        {"address going", {{"10.0.0.2", MIB_IPADDR_DELETED}}, false},
+        {"connected after loopback", {{"127.0.0.1", MIB_IPADDR_PRIMARY}, {"10.0.0.2", MIB_IPADDR_DYNAMIC}}, true},
+    };
+    for (const auto& testCase : cases) {
+        std::vector<unsigned char> buffer(sizeof(MIB_IPADDRTABLE) + testCase.rows.size() * sizeof(MIB_IPADDRROW));
+        auto* table = reinterpret_cast<MIB_IPADDRTABLE*>(buffer.data());
+        table->dwNumEntries = static_cast<DWORD>(testCase.rows.size());
+        for (std::size_t i = 0; i < testCase.rows.size(); ++i) {
+            table->table[i].dwAddr = inet_addr(testCase.rows[i].address);
+            table->table[i].wType = testCase.rows[i].type;
+        }
+        EXPECT_EQ(win32::hasUsableIpv4Address(*table), testCase.usable) << testCase.name;
+    }
 }
 
 // Only inside the namespace that the offline test entry makes: no adapter
