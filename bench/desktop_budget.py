@@ -17,7 +17,7 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "desktop"))
-from budget_desktop import serve_sample_site, window_mapped  # noqa: E402
+from budget_desktop import MapWatcher, serve_sample_site  # noqa: E402
 from xdisplay import Desktop  # noqa: E402
 
 
@@ -39,16 +39,15 @@ def peak_rss_mib(pid):
     return float("nan")
 
 
-def measure_once(program, env):
+def measure_once(program, env, maps):
+    maps.forget()
     launched = time.perf_counter()
     widget = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        deadline = launched + 20
-        while not window_mapped(env):
-            if time.perf_counter() > deadline or widget.poll() is not None:
-                raise RuntimeError("the window did not appear")
-            time.sleep(0.002)
-        startup_ms = (time.perf_counter() - launched) * 1000
+        mapped_at = maps.next_map(launched + 20)
+        if mapped_at is None:
+            raise RuntimeError("the window did not appear")
+        startup_ms = (mapped_at - launched) * 1000
         time.sleep(2)
         idle_from = cpu_seconds(widget.pid)
         time.sleep(10)
@@ -76,12 +75,14 @@ def main():
     desktop = Desktop()  # the desktop tests' own display and environment
     base = f"http://127.0.0.1:{server.server_address[1]}/"
     env = dict(desktop.env, QINGCHUANG_SERVER_URL=base, QINGCHUANG_PROBE_URL=base)
+    maps = MapWatcher(env)
     try:
         results = {name: [] for name in programs}
         for _ in range(runs):  # interleaved, so both see the same machine
             for name, program in programs.items():
-                results[name].append(measure_once(program, env))
+                results[name].append(measure_once(program, env, maps))
     finally:
+        maps.close()
         desktop.close()
         server.shutdown()
     widget = report("qingchuang", results["qingchuang"])

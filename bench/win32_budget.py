@@ -6,14 +6,17 @@
 Reports the size of qingchuang.exe once stripped (budget: 1 MiB) and the median
 time from launch until its window is mapped, with a warm wineserver on the
 desktop tests' display, against bench/win32/win32_startup_floor.exe, a bare
-Win32 window with a tray icon (budget: 1.5 times). Each round starts both, one
-after the other, and the ratio is the median of the rounds' ratios, so that a
-machine busy with other work for a while weighs on both alike. The widget reads the
-bundled sample site, served on loopback, before it shows its window. Then it
-runs bench/win32/win32_click_bench.exe, which prints its own line.
+Win32 window with a tray icon (budget: 1.5 times). Both are timed stripped, as
+they ship: Wine maps a debug build's eight megabytes of debug information at
+every start. Each round starts both, one after the other, and the ratio is the
+median of the rounds' ratios, so that a machine busy with other work for a
+while weighs on both alike. The widget reads the bundled sample site, served
+on loopback, before it shows its window. Then it runs
+bench/win32/win32_click_bench.exe, which prints its own line.
 """
 
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -22,54 +25,52 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "desktop"))
-from budget_desktop import serve_sample_site, window_mapped  # noqa: E402
+from budget_desktop import MapWatcher, serve_sample_site  # noqa: E402
 
 SIZE_BUDGET = 1024 * 1024
 STARTUP_BUDGET = 1.5
 
 
-def stripped_size(exe):
-    with tempfile.TemporaryDirectory() as scratch:
-        stripped = os.path.join(scratch, "stripped.exe")
-        subprocess.run(["x86_64-w64-mingw32-strip", "-o", stripped, exe], check=True)
-        return os.path.getsize(stripped)
+def stripped(exe, scratch):
+    copy = os.path.join(scratch, os.path.basename(exe))
+    subprocess.run(["x86_64-w64-mingw32-strip", "-o", copy, exe], check=True)
+    return copy
 
 
-def measure_once(exe, env):
+def measure_once(exe, env, maps):
+    maps.forget()
     launched = time.perf_counter()
     program = subprocess.Popen(["wine", exe], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        deadline = launched + 30
-        while not window_mapped(env):
-            if time.perf_counter() > deadline or program.poll() is not None:
-                raise RuntimeError(f"{exe}: the window did not appear")
-            time.sleep(0.002)
-        return (time.perf_counter() - launched) * 1000
+        mapped_at = maps.next_map(launched + 30)
+        if mapped_at is None:
+            raise RuntimeError(f"{exe}: the window did not appear")
+        return (mapped_at - launched) * 1000
     finally:
         program.terminate()
         program.wait(timeout=10)
-        # The next run starts on an empty screen.
-        deadline = time.perf_counter() + 10
-        while window_mapped(env) and time.perf_counter() < deadline:
-            time.sleep(0.01)
+        # The next run starts on an empty screen: Wine takes the window down
+        # after its process has gone.
+        time.sleep(0.3)
 
 
 def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build-win"))
-    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 11
+    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 21
     os.environ.setdefault("QC_WINE_TEMPLATE", os.path.join(build, "wine", "template"))
     from wine import WineDesktop  # noqa: E402
 
-    widget_exe = os.path.join(build, "qingchuang.exe")
-    programs = {"qingchuang": widget_exe,
-                "startup_floor": os.path.join(build, "bench", "win32", "win32_startup_floor.exe")}
-    size = stripped_size(widget_exe)
+    scratch = tempfile.mkdtemp(prefix="qc-budget-")
+    programs = {"qingchuang": stripped(os.path.join(build, "qingchuang.exe"), scratch),
+                "startup_floor": stripped(os.path.join(build, "bench", "win32", "win32_startup_floor.exe"), scratch)}
+    size = os.path.getsize(programs["qingchuang"])
     print(f"{'stripped exe':>14}: {size} bytes, {size / SIZE_BUDGET:.2f} of the 1 MiB budget")
 
     server = serve_sample_site()
     desktop = WineDesktop(tray=True)
     base = f"http://127.0.0.1:{server.server_address[1]}/"
     env = dict(desktop.env, QINGCHUANG_SERVER_URL=base, QINGCHUANG_PROBE_URL=base)
+    maps = MapWatcher(env)
     try:
         # A wineserver that stays, and a desktop that stays with it, as on Windows, where
         # the shell runs all along: Wine's desktop process ends with the last program on it.
@@ -77,18 +78,20 @@ def main():
         resident = subprocess.Popen(["wine", "notepad"], env=env, stdout=subprocess.DEVNULL,
                                     stderr=subprocess.DEVNULL)
         for program in programs.values():
-            measure_once(program, env)
+            measure_once(program, env, maps)
         results = {name: [] for name in programs}
         for _ in range(rounds):  # interleaved, so both see the same machine
             for name, program in programs.items():
-                results[name].append(measure_once(program, env))
+                results[name].append(measure_once(program, env, maps))
         subprocess.run(["wine", os.path.join(build, "bench", "win32", "win32_click_bench.exe")], env=env,
                        timeout=300)
         resident.terminate()
         resident.wait(timeout=10)
     finally:
+        maps.close()
         desktop.close()
         server.shutdown()
+        shutil.rmtree(scratch)
     widget = statistics.median(results["qingchuang"])
     floor = statistics.median(results["startup_floor"])
     ratio = statistics.median(w / f for w, f in zip(results["qingchuang"], results["startup_floor"]))

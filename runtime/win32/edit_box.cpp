@@ -11,19 +11,25 @@ COLORREF colourRef(Rgb colour) { return RGB(colour.red, colour.green, colour.blu
 
 EditBox::EditBox(HWND parent, UnitHost& host, const UnitDefinition& definition, const EditBoxSettings& settings,
                  bool offWindow)
-    : UnitWindow(host, definition), offWindow_(offWindow), multiLine_(settings.multiLine),
-      textColour_(colourRef(settings.textColour)), backgroundColour_(colourRef(settings.backgroundColour)),
-      background_(CreateSolidBrush(backgroundColour_)) {
-    // Multi-line without a horizontal scroll wraps at the box's width; no
-    // scroll bars, but the box follows the caret down.
-    DWORD style = multiLine_ ? (ES_MULTILINE | ES_AUTOVSCROLL) : ES_AUTOHSCROLL;
-    if (settings.readOnly || offWindow_) style |= ES_READONLY;
-    create(parent, L"EDIT", style, settings.sunkenBorder ? WS_EX_CLIENTEDGE : 0);
+    : UnitWindow(host, definition), parent_(parent),
+      // Multi-line without a horizontal scroll wraps at the box's width; no
+      // scroll bars, but the box follows the caret down.
+      style_((settings.multiLine ? (ES_MULTILINE | ES_AUTOVSCROLL) : ES_AUTOHSCROLL) |
+             (settings.readOnly || offWindow ? ES_READONLY : 0)),
+      exStyle_(settings.sunkenBorder ? WS_EX_CLIENTEDGE : 0),
+      fontRecord_(settings.font ? logicalFontRecord(*settings.font) : defaultGuiFontRecord()), content_(settings.content),
+      offWindow_(offWindow), multiLine_(settings.multiLine), textColour_(colourRef(settings.textColour)),
+      backgroundColour_(colourRef(settings.backgroundColour)), background_(CreateSolidBrush(backgroundColour_)) {
+    reportsMouse_ = true;
+    if (!offWindow_) make(HWND_BOTTOM);
+}
+
+void EditBox::make(HWND above) {
+    create(parent_, L"EDIT", style_, exStyle_, above);
     // Typed text has no length limit either.
     SendMessageW(handle(), EM_SETLIMITTEXT, 0, 0);
-    setFont(settings.font ? logicalFontRecord(*settings.font) : defaultGuiFontRecord());
-    reportsMouse_ = true;
-    setContent(settings.content);
+    setFont(fontRecord_);
+    if (!offWindow_) putInControl();
 }
 
 EditBox::~EditBox() { DeleteObject(background_); }
@@ -31,6 +37,7 @@ EditBox::~EditBox() { DeleteObject(background_); }
 void EditBox::setContent(const Text& text) {
     content_ = text;
     ++revision_;  // also when the text stays the same
+    if (!made()) return;
     if (!offWindow_ || GetFocus() == handle()) {
         putInControl();
     } else if (inControl_) {

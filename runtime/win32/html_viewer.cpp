@@ -1,5 +1,7 @@
 #include "runtime/win32/html_viewer.h"
 
+#include <utility>
+
 namespace qc::win32 {
 namespace {
 
@@ -18,10 +20,20 @@ HtmlViewer::~HtmlViewer() { stop(); }
 
 void HtmlViewer::setAddress(const Text& address) {
     stop();
-    if (address.empty()) return;
+    address_ = address;
+    if (started_) load();
+}
+
+void HtmlViewer::start() {
+    if (std::exchange(started_, true)) return;
+    load();
+}
+
+void HtmlViewer::load() {
+    if (address_.empty()) return;
     HttpLimits limits;
     limits.maxBodyBytes = pageCap;
-    page_ = std::make_shared<HttpRead>(address, limits);
+    page_ = std::make_shared<HttpRead>(address_, limits);
     loader_ = std::thread([page = page_] { page->read(); });
 }
 

@@ -16,7 +16,13 @@ Rect desktop() {
 
 PlacedWindow::PlacedWindow(HWND window, const Rect& logical) : window_(window), placement_(logical) {}
 
-void PlacedWindow::addUnit(HWND unit, const Rect& formRect) { units_.emplace_back(unit, formRect); }
+void PlacedWindow::addUnit(HWND unit, const Rect& formRect) {
+    units_.emplace_back(unit, formRect);
+    if (unitsOffset_ != Point{}) {
+        SetWindowPos(unit, nullptr, formRect.left + unitsOffset_.x, formRect.top + unitsOffset_.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
 
 Rect PlacedWindow::realRect() const {
     RECT place{};

@@ -37,7 +37,7 @@ UnitWindow* UnitWindow::of(HWND window) {
     return reinterpret_cast<UnitWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
-void UnitWindow::create(HWND parent, const wchar_t* windowClass, DWORD style, DWORD exStyle) {
+void UnitWindow::create(HWND parent, const wchar_t* windowClass, DWORD style, DWORD exStyle, HWND above) {
     style |= WS_CHILD | WS_VISIBLE | (tabStop_ ? WS_TABSTOP : 0);
     handle_ = CreateWindowExW(exStyle, windowClass, L"", style, rect_.left, rect_.top, rect_.width, rect_.height,
                               parent, nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -47,7 +47,7 @@ void UnitWindow::create(HWND parent, const wchar_t* windowClass, DWORD style, DW
     original_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&UnitWindow::route)));
     // Each later unit lies below the ones before it.
-    SetWindowPos(handle_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(handle_, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 LRESULT CALLBACK UnitWindow::route(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

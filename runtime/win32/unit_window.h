@@ -29,6 +29,7 @@ public:
 
     HWND handle() const { return handle_; }
     UnitName name() const { return name_; }
+    const Rect& formRect() const { return rect_; }
     // The unit of a window this program made, or null.
     static UnitWindow* of(HWND window);
 
@@ -40,9 +41,10 @@ public:
     virtual HBRUSH colours(HDC dc);
 
 protected:
-    // Makes the control and routes its messages through message(). Throws
-    // std::runtime_error when the control cannot be made.
-    void create(HWND parent, const wchar_t* windowClass, DWORD style, DWORD exStyle);
+    // Makes the control just below `above` among its siblings, and routes its
+    // messages through message(). Throws std::runtime_error when the control
+    // cannot be made.
+    void create(HWND parent, const wchar_t* windowClass, DWORD style, DWORD exStyle, HWND above = HWND_BOTTOM);
     // The common handling: Esc, the pointer, and mouse events raised before
     // the control's own handling.
     virtual LRESULT message(UINT message, WPARAM wParam, LPARAM lParam);

@@ -193,7 +193,7 @@ void Win32Runtime::buildUnit(const UnitDefinition& definition, std::vector<Butto
         if (timer->intervalMs > 0) SetTimer(window_, id, static_cast<UINT>(timer->intervalMs), nullptr);
         return;
     }
-    placed_->addUnit(unit->handle(), definition.rect);
+    if (unit->handle()) placed_->addUnit(unit->handle(), definition.rect);
     byName_.emplace(definition.name, unit.get());
     units_.push_back(std::move(unit));
 }
@@ -207,6 +207,27 @@ void Win32Runtime::showIfStillThere() {
     placed_->shown();
     SetForegroundWindow(window_);
     UpdateWindow(window_);
+    completeUnits();
+}
+
+void Win32Runtime::completeUnits() {
+    for (const auto& unit : units_) {
+        if (auto* box = dynamic_cast<EditBox*>(unit.get())) made(*box);
+        if (auto* viewer = dynamic_cast<HtmlViewer*>(unit.get())) viewer->start();
+    }
+}
+
+EditBox& Win32Runtime::made(EditBox& box) {
+    if (box.made()) return box;
+    // Just below the unit before it in the form that has its control.
+    HWND above = HWND_TOP;
+    for (const auto& unit : units_) {
+        if (unit.get() == &box) break;
+        if (unit->handle()) above = unit->handle();
+    }
+    box.make(above);
+    placed_->addUnit(box.handle(), box.formRect());
+    return box;
 }
 
 int Win32Runtime::runMessageLoop() {
@@ -226,7 +247,11 @@ Unit& Win32Runtime::find(UnitName name) const {
     return *unit;
 }
 
-HWND Win32Runtime::unitHandle(UnitName name) const { return find<UnitWindow>(name).handle(); }
+HWND Win32Runtime::unitHandle(UnitName name) {
+    auto& unit = find<UnitWindow>(name);
+    if (auto* box = dynamic_cast<EditBox*>(&unit)) made(*box);
+    return unit.handle();
+}
 
 EditBox& Win32Runtime::editBox(UnitName name) const { return find<EditBox>(name); }
 
@@ -343,6 +368,7 @@ void Win32Runtime::setWindowVisible(bool visible) {
     ShowWindow(window_, IsIconic(window_) ? SW_RESTORE : SW_SHOW);
     if (!wasOnScreen) placed_->shown();
     SetForegroundWindow(window_);
+    completeUnits();
 }
 
 void Win32Runtime::moveWindow(const WindowMove& move) {
@@ -400,11 +426,12 @@ void Win32Runtime::setHtmlAddress(UnitName viewer, const Text& address) {
 }
 
 void Win32Runtime::giveFocus(UnitName unit) {
-    if (usable()) SetFocus(find<UnitWindow>(unit).handle());
+    if (usable()) SetFocus(unitHandle(unit));
 }
 
 void Win32Runtime::hideCaret(UnitName editBox) {
-    if (usable()) HideCaret(find<EditBox>(editBox).handle());
+    // A box without its control has no caret, and a null would hide another's.
+    if (usable() && find<EditBox>(editBox).made()) HideCaret(find<EditBox>(editBox).handle());
 }
 
 Point Win32Runtime::cursorPosition() {

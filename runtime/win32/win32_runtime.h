@@ -43,7 +43,8 @@ public:
     void showIfStillThere();
     int runMessageLoop();
     HWND window() const { return window_; }
-    HWND unitHandle(UnitName name) const;
+    // A unit's control, made now if it was waiting for the window's showing.
+    HWND unitHandle(UnitName name);
     EditBox& editBox(UnitName name) const;
 
     Rect windowRect() override;
@@ -86,6 +87,10 @@ private:
     void closeAsked();
     void dispatch(const EventSource& source, Event event, const EventArgs& args = {});
     void destroyNow();
+    // What the units leave until the window is on screen, as nobody sees it:
+    // the off-window boxes' controls and the hidden view's fetch.
+    void completeUnits();
+    EditBox& made(EditBox& box);
     bool pumpPendingMessages();
     bool runWhilePumping(std::function<void()> work, const std::function<void()>& abort);
     bool usable() const { return window_ && !destroyed_; }

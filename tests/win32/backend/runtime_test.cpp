@@ -1,6 +1,7 @@
 // The Win32 runtime: events reach their bindings, destruction is queued,
-// off-window boxes keep their text outside their controls, and a read is
-// waited for with the window served, no handler run and a close honoured.
+// off-window boxes keep their text outside their controls and get them once
+// the window shows, as the hidden view its page, and a read is waited for
+// with the window served, no handler run and a close honoured.
 
 #include <windows.h>
 #include <shellapi.h>
@@ -197,6 +198,53 @@ TEST(EditBoxes, AnOffWindowBoxHandsItsTextToItsControlOnlyWhileFocused) {
     built.runtime.giveFocus(unit::图形按钮1);
     EXPECT_EQ(shown(), L"");
     EXPECT_EQ(built.runtime.content(unit::编辑框2), "晴窗"_gbk);
+}
+
+// Their controls come once the window is on screen, each in its place among
+// the units: the form's order, from the top.
+TEST(EditBoxes, OffWindowBoxesGetTheirControlsOnceShownInTheFormsOrder) {
+    RecordingForm built;
+    const auto children = [&built] {
+        std::vector<HWND> found;
+        for (HWND child = GetWindow(built.runtime.window(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            found.push_back(child);
+        }
+        return found;
+    };
+    std::size_t madeAtOnce = 0;
+    for (const UnitDefinition& definition : built.form.units) {
+        const bool offWindowBox = std::holds_alternative<EditBoxSettings>(definition.settings) &&
+                                  definition.rect.left >= built.form.window.width;
+        madeAtOnce += !offWindowBox && !std::holds_alternative<TimerSettings>(definition.settings);
+    }
+    built.runtime.setContent(unit::编辑框4, "waiting"_gbk);
+    EXPECT_EQ(children().size(), madeAtOnce) << "off-window boxes' controls were made before the window showed";
+
+    built.runtime.showIfStillThere();
+    std::vector<HWND> inFormOrder;
+    for (const UnitDefinition& definition : built.form.units) {
+        if (!std::holds_alternative<TimerSettings>(definition.settings)) {
+            inFormOrder.push_back(built.unit(definition.name));
+        }
+    }
+    EXPECT_EQ(children(), inFormOrder);
+    EXPECT_EQ(built.runtime.content(unit::编辑框4), "waiting"_gbk);
+    built.runtime.giveFocus(unit::编辑框4);
+    wchar_t shown[16] = {};
+    GetWindowTextW(built.unit(unit::编辑框4), shown, 16);
+    EXPECT_EQ(std::wstring(shown), L"waiting") << "the text given before the control was made is lost";
+}
+
+// The start-up does not wait on a fetch nobody sees.
+TEST(HiddenView, APageSetBeforeTheWindowShowsIsFetchedOnceItShows) {
+    test::LoopbackServer server({{"/background", test::httpAnswer(200, "<html></html>")}});
+    RecordingForm built;
+    built.runtime.setHtmlAddress(unit::超文本浏览框1, server.url("/background"));
+    pumpFor(200);
+    EXPECT_TRUE(server.requests().empty()) << "fetched before the window showed";
+    built.runtime.showIfStillThere();
+    for (int poll = 0; poll < 150 && server.requests().empty(); ++poll) Sleep(20);
+    EXPECT_EQ(server.requests().size(), 1u);
 }
 
 TEST(EditBoxes, TheQuotationBoxBreaksLinesAtLoneLineFeedsButGivesBackTheExactText) {
