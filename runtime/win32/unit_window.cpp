@@ -66,6 +66,12 @@ LRESULT UnitWindow::message(UINT message, WPARAM wParam, LPARAM lParam) {
         host_.escapePressed();
         return 0;
     }
+    if (message == WM_KEYDOWN && wParam == VK_TAB) {
+        host_.tabPressed(GetKeyState(VK_SHIFT) < 0);
+        return 0;
+    }
+    // The tab's character is not typed into a box.
+    if (message == WM_CHAR && wParam == L'\t') return 0;
     if (message == WM_SETCURSOR && pointer_ == Pointer::Hand && LOWORD(lParam) == HTCLIENT) {
         SetCursor(LoadCursorW(nullptr, IDC_HAND));
         return TRUE;

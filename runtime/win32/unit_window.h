@@ -18,6 +18,8 @@ public:
     virtual ~UnitHost() = default;
     virtual void raise(UnitName unit, Event event, const EventArgs& args) = 0;
     virtual void escapePressed() = 0;
+    // Tab moves the focus to the next unit that takes it, Shift+Tab back.
+    virtual void tabPressed(bool backwards) = 0;
 };
 
 class UnitWindow {

@@ -313,6 +313,10 @@ LRESULT Win32Runtime::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 escapePressed();
                 return 0;
             }
+            if (wParam == VK_TAB) {
+                tabPressed(GetKeyState(VK_SHIFT) < 0);
+                return 0;
+            }
             break;
         case WM_CLOSE:
             closeAsked();
@@ -330,6 +334,13 @@ void Win32Runtime::raise(UnitName unit, Event event, const EventArgs& args) {
 
 void Win32Runtime::escapePressed() {
     if (form_ && form_->window.escCloses) closeAsked();
+}
+
+void Win32Runtime::tabPressed(bool backwards) {
+    // Along the units' order among the window's children, which is the form's;
+    // from the window itself, to the first stop or the last.
+    const HWND from = GetFocus() == window_ ? nullptr : GetFocus();
+    if (HWND next = GetNextDlgTabItem(window_, from, backwards)) SetFocus(next);
 }
 
 void Win32Runtime::closeAsked() {

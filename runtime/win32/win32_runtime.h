@@ -84,6 +84,7 @@ private:
     void buildUnit(const UnitDefinition& definition, std::vector<ButtonPictures>::iterator& pictures);
     void raise(UnitName unit, Event event, const EventArgs& args) override;
     void escapePressed() override;
+    void tabPressed(bool backwards) override;
     void closeAsked();
     void dispatch(const EventSource& source, Event event, const EventArgs& args = {});
     void destroyNow();

@@ -1,7 +1,8 @@
 // The Win32 runtime: events reach their bindings, destruction is queued,
 // off-window boxes keep their text outside their controls and get them once
-// the window shows, as the hidden view its page, and a read is waited for
-// with the window served, no handler run and a close honoured.
+// the window shows, as the hidden view its page, Tab follows the form's
+// stops, and a read is waited for with the window served, no handler run and
+// a close honoured.
 
 #include <windows.h>
 #include <shellapi.h>
@@ -233,6 +234,34 @@ TEST(EditBoxes, OffWindowBoxesGetTheirControlsOnceShownInTheFormsOrder) {
     wchar_t shown[16] = {};
     GetWindowTextW(built.unit(unit::编辑框4), shown, 16);
     EXPECT_EQ(std::wstring(shown), L"waiting") << "the text given before the control was made is lost";
+}
+
+// Tab goes along the form's tab stops, the off-window boxes among them, the
+// last leading to the first; Shift+Tab goes back.
+TEST(Keys, TabMovesTheFocusAlongTheFormsTabStops) {
+    RecordingForm built;
+    built.runtime.showIfStillThere();
+    std::vector<HWND> stops;
+    for (const UnitDefinition& definition : built.form.units) {
+        if (definition.tabStop) stops.push_back(built.unit(definition.name));
+    }
+    const auto pressTab = [](bool shift) {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(keys);
+        SendMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+    };
+    SetFocus(stops.back());
+    pressTab(false);
+    EXPECT_EQ(GetFocus(), stops.front()) << "the last stop does not lead to the first";
+    for (std::size_t stop = 1; stop < stops.size(); ++stop) {
+        pressTab(false);
+        EXPECT_EQ(GetFocus(), stops[stop]) << "Tab from stop " << stop - 1;
+    }
+    pressTab(true);
+    EXPECT_EQ(GetFocus(), stops[stops.size() - 2]) << "Shift+Tab";
+    pressTab(false);
 }
 
 // The start-up does not wait on a fetch nobody sees.
