@@ -212,22 +212,26 @@ void Win32Runtime::showIfStillThere() {
 
 void Win32Runtime::completeUnits() {
     for (const auto& unit : units_) {
-        if (auto* box = dynamic_cast<EditBox*>(unit.get())) made(*box);
+        if (auto* box = dynamic_cast<EditBox*>(unit.get())) makeControl(*box);
         if (auto* viewer = dynamic_cast<HtmlViewer*>(unit.get())) viewer->start();
     }
 }
 
-EditBox& Win32Runtime::made(EditBox& box) {
-    if (box.made()) return box;
+void Win32Runtime::makeControl(EditBox& box) {
+    if (box.made()) return;
     // Just below the unit before it in the form that has its control.
     HWND above = HWND_TOP;
     for (const auto& unit : units_) {
         if (unit.get() == &box) break;
         if (unit->handle()) above = unit->handle();
     }
-    box.make(above);
+    try {
+        box.make(above);
+    } catch (const std::runtime_error&) {
+        // The box keeps its text all the same; only the focus cannot reach it.
+        return;
+    }
     placed_->addUnit(box.handle(), box.formRect());
-    return box;
 }
 
 int Win32Runtime::runMessageLoop() {
@@ -249,7 +253,7 @@ Unit& Win32Runtime::find(UnitName name) const {
 
 HWND Win32Runtime::unitHandle(UnitName name) {
     auto& unit = find<UnitWindow>(name);
-    if (auto* box = dynamic_cast<EditBox*>(&unit)) made(*box);
+    if (auto* box = dynamic_cast<EditBox*>(&unit)) makeControl(*box);
     return unit.handle();
 }
 

@@ -91,7 +91,7 @@ private:
     // What the units leave until the window is on screen, as nobody sees it:
     // the off-window boxes' controls and the hidden view's fetch.
     void completeUnits();
-    EditBox& made(EditBox& box);
+    void makeControl(EditBox& box);
     bool pumpPendingMessages();
     bool runWhilePumping(std::function<void()> work, const std::function<void()>& abort);
     bool usable() const { return window_ && !destroyed_; }
