@@ -1,27 +1,24 @@
 """What the start-up benchmarks share: the sample site on loopback, and the
 moments the widget's window is mapped."""
 
-import functools
-import http.server
 import os
 import queue
 import subprocess
+import sys
 import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
+sys.path.insert(0, os.path.join(ROOT, "packaging", "tests"))
+from nginx_site import NginxSite  # noqa: E402
 
 
 def serve_sample_site():
-    handler = functools.partial(QuietHandler, directory=os.path.join(ROOT, "site", "www"))
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
+    """The sample site on loopback, served as the package's own nginx site
+    serves it: a static server, as users' quote servers are."""
+    site = NginxSite(os.path.join(ROOT, "site", "www"))
+    site.start()
+    return site
 
 
 class MapWatcher:

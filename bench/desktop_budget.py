@@ -73,7 +73,7 @@ def main():
                 "startup_floor": os.path.join(build, "bench", "startup_floor")}
     server = serve_sample_site()
     desktop = Desktop()  # the desktop tests' own display and environment
-    base = f"http://127.0.0.1:{server.server_address[1]}/"
+    base = server.url
     env = dict(desktop.env, QINGCHUANG_SERVER_URL=base, QINGCHUANG_PROBE_URL=base)
     maps = MapWatcher(env)
     try:
@@ -84,7 +84,7 @@ def main():
     finally:
         maps.close()
         desktop.close()
-        server.shutdown()
+        server.stop()
     widget = report("qingchuang", results["qingchuang"])
     floor = report("startup_floor", results["startup_floor"])
     print(f"{'widget / floor':>14}: start-up x{widget[0] / floor[0]:.2f}, "

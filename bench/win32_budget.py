@@ -10,9 +10,10 @@ Win32 window with a tray icon (budget: 1.5 times). Both are timed stripped, as
 they ship: Wine maps a debug build's eight megabytes of debug information at
 every start. Each round starts both, one after the other, and the ratio is the
 median of the rounds' ratios, so that a machine busy with other work for a
-while weighs on both alike. The widget reads the bundled sample site, served
-on loopback, before it shows its window. Then it runs
-bench/win32/win32_click_bench.exe, which prints its own line.
+while weighs on both alike. The widget reads the bundled sample site, served by
+nginx with the package's site configuration on loopback, before it shows its
+window. Then it runs bench/win32/win32_click_bench.exe, which prints its own
+line.
 """
 
 import os
@@ -68,7 +69,7 @@ def main():
 
     server = serve_sample_site()
     desktop = WineDesktop(tray=True)
-    base = f"http://127.0.0.1:{server.server_address[1]}/"
+    base = server.url
     env = dict(desktop.env, QINGCHUANG_SERVER_URL=base, QINGCHUANG_PROBE_URL=base)
     maps = MapWatcher(env)
     try:
@@ -90,7 +91,7 @@ def main():
     finally:
         maps.close()
         desktop.close()
-        server.shutdown()
+        server.stop()
         shutil.rmtree(scratch)
     widget = statistics.median(results["qingchuang"])
     floor = statistics.median(results["startup_floor"])
