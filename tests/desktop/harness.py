@@ -26,6 +26,7 @@ QUOTE_TEXT = (0, 32, 360, 170)
 NEXT_BAR = (0, 205, 360, 20)
 BARE_SURFACE = (150, 15)
 AWAY = (960, 950)  # a screen point never over the window, wherever a case puts it
+BOX_OK_ABOVE_BOTTOM = 21  # the middle of a message box's centred OK button, over its bottom edge
 
 PROGRAM = os.environ.get("QINGCHUANG_PROGRAM", "")
 
@@ -135,12 +136,17 @@ class Program:
 
     def accept_box(self, box):
         # Under Wine on a busy display a key can come before the box is made
-        # active, and is lost; it is given again while the box stays up.
+        # active, and is lost; it is given again while the box stays up, and
+        # last the mouse presses OK, which no window manager keeps from the box.
         closed = lambda: not self.desktop.is_viewable(box.id)  # noqa: E731
         for attempt in range(3):
             try:
-                self.desktop.focus(box.id)
-                self.desktop.key("Return")
+                if attempt < 2:
+                    self.desktop.focus(box.id)
+                    self.desktop.key("Return")
+                else:
+                    left, top, width, height = self.desktop.geometry(box.id)
+                    self.desktop.click(left + width // 2, top + height - BOX_OK_ABOVE_BOTTOM)
             except subprocess.CalledProcessError:
                 if attempt == 0 or not closed():
                     raise
