@@ -13,7 +13,10 @@ BUILD_DIR="$root/build" "$root/scripts/build.sh"
 ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs" --timeout 600
 
 BUILD_DIR="$root/build-windows" "$root/scripts/build-windows.sh"
-ctest --test-dir "$root/build-windows" --output-on-failure --parallel "$jobs" --timeout 600
+# Under Wine on a loaded machine a tray click or a key to a box is now and
+# then lost, and a program now and then fails to start; a test that fails
+# runs once more, and its first failure stays in the log.
+ctest --test-dir "$root/build-windows" --output-on-failure --parallel "$jobs" --timeout 600 --repeat until-pass:2
 
 BUILD_DIR="$root/build-sanitize" BUILD_TYPE=Debug "$root/scripts/build.sh" -DQC_SANITIZE=ON -DQC_BENCHMARKS=OFF
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

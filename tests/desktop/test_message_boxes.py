@@ -38,8 +38,10 @@ class MessageBoxes(DesktopCase):
         self.assertIn("_NET_WM_ACTION_CLOSE", actions)
         self.assertNotIn("MAXIMIZE", actions)
         # Openbox's title bar: its icon and buttons, about 100 pixels, and four characters of
-        # caption, 13 each. Narrower, openbox shows "晴…" or "晴…句".
-        self.assertGreaterEqual(box.width, 100 + 4 * 13, "the caption would be cut off")
+        # caption, 13 each. Narrower, openbox shows "晴…" or "晴…句". The width is read
+        # once openbox manages the box, as the user sees it.
+        width = self.desktop.geometry(box.id)[2]
+        self.assertGreaterEqual(width, 100 + 4 * 13, f"the caption would be cut off (first seen {box.width} wide)")
         program.accept_box(box)
 
 
