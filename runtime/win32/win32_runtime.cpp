@@ -446,7 +446,8 @@ void Win32Runtime::giveFocus(UnitName unit) {
 
 void Win32Runtime::hideCaret(UnitName editBox) {
     // A box without its control has no caret, and a null would hide another's.
-    if (usable() && find<EditBox>(editBox).made()) HideCaret(find<EditBox>(editBox).handle());
+    if (!usable()) return;
+    if (const EditBox& box = find<EditBox>(editBox); box.made()) HideCaret(box.handle());
 }
 
 Point Win32Runtime::cursorPosition() {

@@ -238,7 +238,7 @@ class Desktop:
         """Every window of the display, with its depth in the tree and absolute place."""
         # A window that goes while xwininfo walks the tree makes it fail (Wine
         # makes and drops windows of its own as programs come and go): walk again.
-        for attempt in range(5):
+        for _ in range(5):
             listing = run(["xwininfo", "-root", "-tree"], env=self.env, check=False)
             if listing.returncode == 0:
                 break

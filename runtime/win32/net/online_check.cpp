@@ -20,12 +20,27 @@ bool isUsableAdapter(const IP_ADAPTER_ADDRESSES& adapter) {
            adapter.FirstUnicastAddress != nullptr;
 }
 
+// What `fill` writes, in a buffer of `size` bytes grown while it asks for more:
+// the list can grow between two calls, and a few tries settle it. Empty when
+// it fails. Under Wine every call asks a network service, so the first size is
+// meant to be enough.
+template <typename Fill>
+std::vector<unsigned char> filled(ULONG size, Fill fill) {
+    std::vector<unsigned char> buffer;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        buffer.resize(size);
+        const ULONG result = fill(buffer.data(), &size);
+        if (result == NO_ERROR) return buffer;
+        if (result != ERROR_BUFFER_OVERFLOW && result != ERROR_INSUFFICIENT_BUFFER) break;
+    }
+    return {};
+}
+
 bool listsUsableIpv4Address() {
-    ULONG size = 0;
-    if (GetIpAddrTable(nullptr, &size, FALSE) != ERROR_INSUFFICIENT_BUFFER) return false;
-    std::vector<unsigned char> buffer(size);
-    auto* table = reinterpret_cast<MIB_IPADDRTABLE*>(buffer.data());
-    return GetIpAddrTable(table, &size, FALSE) == NO_ERROR && hasUsableIpv4Address(*table);
+    const auto buffer = filled(4 * 1024, [](unsigned char* table, ULONG* size) {
+        return GetIpAddrTable(reinterpret_cast<MIB_IPADDRTABLE*>(table), size, FALSE);
+    });
+    return !buffer.empty() && hasUsableIpv4Address(*reinterpret_cast<const MIB_IPADDRTABLE*>(buffer.data()));
 }
 
 bool hasUsableAdapter() {
@@ -33,16 +48,10 @@ bool hasUsableAdapter() {
     // Wine each part left out saves a round trip to its network service.
     constexpr ULONG flags = GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER |
                             GAA_FLAG_SKIP_FRIENDLY_NAME | skipDnsInfo;
-    ULONG size = 16 * 1024;
-    std::vector<unsigned char> buffer;
-    ULONG result = ERROR_BUFFER_OVERFLOW;
-    // The list can grow between the two calls; a few tries settle it.
-    for (int attempt = 0; attempt < 4 && result == ERROR_BUFFER_OVERFLOW; ++attempt) {
-        buffer.resize(size);
-        result = GetAdaptersAddresses(AF_UNSPEC, flags, nullptr,
-                                      reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()), &size);
-    }
-    if (result != ERROR_SUCCESS) return false;
+    const auto buffer = filled(16 * 1024, [](unsigned char* list, ULONG* size) {
+        return GetAdaptersAddresses(AF_UNSPEC, flags, nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES*>(list), size);
+    });
+    if (buffer.empty()) return false;
     for (auto* adapter = reinterpret_cast<const IP_ADAPTER_ADDRESSES*>(buffer.data()); adapter != nullptr;
          adapter = adapter->Next) {
         if (isUsableAdapter(*adapter)) return true;
