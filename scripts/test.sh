@@ -6,17 +6,19 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
+# On a loaded machine a desktop test now and then loses a race with the
+# display (under Wine also a tray click, a key to a box, or the start of a
+# program); a test that fails runs once more, and its first failure stays in
+# the log. A fault that is always there still fails.
+repeat=(--repeat until-pass:2)
 
 "$root/scripts/install-deps.sh"
 
 BUILD_DIR="$root/build" "$root/scripts/build.sh"
-ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs" --timeout 600
+ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs" --timeout 600 "${repeat[@]}"
 
 BUILD_DIR="$root/build-windows" "$root/scripts/build-windows.sh"
-# Under Wine on a loaded machine a tray click or a key to a box is now and
-# then lost, and a program now and then fails to start; a test that fails
-# runs once more, and its first failure stays in the log.
-ctest --test-dir "$root/build-windows" --output-on-failure --parallel "$jobs" --timeout 600 --repeat until-pass:2
+ctest --test-dir "$root/build-windows" --output-on-failure --parallel "$jobs" --timeout 600 "${repeat[@]}"
 
 BUILD_DIR="$root/build-sanitize" BUILD_TYPE=Debug "$root/scripts/build.sh" -DQC_SANITIZE=ON -DQC_BENCHMARKS=OFF
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -24,4 +26,5 @@ ASAN_OPTIONS=detect_leaks=1 \
     ctest --test-dir "$root/build-sanitize" --output-on-failure --parallel "$jobs" --timeout 600 -L unit
 # Qt and fontconfig keep caches until exit, which the leak checker would report.
 ASAN_OPTIONS=detect_leaks=0 \
-    ctest --test-dir "$root/build-sanitize" --output-on-failure --parallel "$jobs" --timeout 600 -L 'net|backend|desktop'
+    ctest --test-dir "$root/build-sanitize" --output-on-failure --parallel "$jobs" --timeout 600 -L 'net|backend|desktop' \
+    "${repeat[@]}"

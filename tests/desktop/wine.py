@@ -67,10 +67,6 @@ class WineDesktop(Desktop):
         command = ["wine", program]
         return command if namespace is None else namespace.command(command)
 
-    def program_windows(self, name):
-        return [w for w in self.windows() if w.wm_class == PROGRAM_CLASS and w.name == f'"{name}"'
-                and self.is_viewable(w.id)]
-
     def is_dialog(self, window_id):
         """Wine types every window alike; a message box asks for a frame, the main window for none."""
         hints = self.tool("xprop", "-id", str(window_id), "_MOTIF_WM_HINTS", check=False)
@@ -81,14 +77,12 @@ class WineDesktop(Desktop):
 
     # Wine's box font is small: its Han characters' ink is lower than their cells are wide.
     box_cell_shape = 1.17
+    program_class = PROGRAM_CLASS
+    menu_name = UNNAMED
 
     def dialog_body(self, box):
         top = BOX_FRAME + BOX_CAPTION
         return (box.left + BOX_FRAME, box.top + top, box.width - 2 * BOX_FRAME, box.height - top - BOX_FRAME)
-
-    def menus(self):
-        return [w for w in self.windows() if w.wm_class == PROGRAM_CLASS and w.name == UNNAMED
-                and w.width > 60 and w.height > 60 and self.is_viewable(w.id)]
 
     def focus(self, window_id):
         # A managed Wine window becomes active when the window manager hands it the

@@ -10,7 +10,7 @@ import shutil
 import subprocess
 import tempfile
 import time
-from dataclasses import dataclass
+from dataclasses import dataclass, replace
 
 from waits import COMMAND_TIMEOUT, run, stop_process, wait_until
 
@@ -64,6 +64,13 @@ class XWindow:
     height: int
     left: int
     top: int
+
+
+def _placed(xwininfo_output):
+    """(left, top, width, height) from what xwininfo -id printed."""
+    value = {key: int(re.search(rf"{key}:\s+(-?\d+)", xwininfo_output).group(1))
+             for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")}
+    return (value["Absolute upper-left X"], value["Absolute upper-left Y"], value["Width"], value["Height"])
 
 
 _TREE_LINE = re.compile(
@@ -256,15 +263,25 @@ class Desktop:
     def is_viewable(self, window_id):
         return "IsViewable" in self.tool("xwininfo", "-id", str(window_id), check=False)
 
+    def as_shown(self, window):
+        """A listed window with its place as it is now, or None while it is not viewable. A
+        listing can catch a window that its program has made but not yet sized and placed."""
+        info = self.tool("xwininfo", "-id", str(window.id), check=False)
+        if "IsViewable" not in info:
+            return None
+        left, top, width, height = _placed(info)
+        return replace(window, left=left, top=top, width=width, height=height)
+
+    def shown_windows(self, keep):
+        """The viewable windows, as placed now, that keep() accepts as listed."""
+        return [shown for shown in map(self.as_shown, filter(keep, self.windows())) if shown is not None]
+
     def window_type(self, window_id):
         return self.tool("xprop", "-id", str(window_id), "_NET_WM_WINDOW_TYPE", check=False)
 
     def geometry(self, window_id):
         """(left, top, width, height) of a window on the screen."""
-        info = self.tool("xwininfo", "-id", str(window_id))
-        value = {key: int(re.search(rf"{key}:\s+(-?\d+)", info).group(1))
-                 for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")}
-        return (value["Absolute upper-left X"], value["Absolute upper-left Y"], value["Width"], value["Height"])
+        return _placed(self.tool("xwininfo", "-id", str(window_id)))
 
     def _tray_panel(self):
         return next((w for w in self.windows() if w.wm_class == '"panel" "trayer"'), None)
@@ -274,6 +291,8 @@ class Desktop:
 
     # A character cell of a message box's text: its width over the height of its ink.
     box_cell_shape = 1.0
+    program_class = PROGRAM_CLASS
+    menu_name = '"qingchuang"'  # Qt names popup menus after the program
 
     def dialog_body(self, box):
         """The part of a message box that its program draws: the window manager frames it outside."""
@@ -285,13 +304,12 @@ class Desktop:
 
     def program_windows(self, name):
         """Viewable windows of the program with this title."""
-        return [w for w in self.windows() if w.wm_class == PROGRAM_CLASS and w.name == f'"{name}"'
-                and self.is_viewable(w.id)]
+        return self.shown_windows(lambda w: w.wm_class == self.program_class and w.name == f'"{name}"')
 
     def menus(self):
-        """The program's popup menus that are shown. Qt names them after the program."""
-        return [w for w in self.windows() if w.wm_class == PROGRAM_CLASS and w.name == '"qingchuang"'
-                and w.width > 60 and w.height > 60 and self.is_viewable(w.id)]
+        """The program's popup menus that are shown."""
+        return [w for w in self.shown_windows(lambda w: w.wm_class == self.program_class and w.name == self.menu_name)
+                if w.width > 60 and w.height > 60]
 
     def menu(self):
         """The program's popup menu while it is shown, or None."""
