@@ -39,6 +39,10 @@ public:
     std::optional<ShownPart> request(const Rect& logical, const Rect& desktop);
     // The backend asked the display for `real` while the window was shown.
     void asked(const Rect& real);
+    // What was asked stayed unreported `unansweredMs`: it was granted without
+    // a report, as Windows grants the program's own moves, and explains no
+    // later report.
+    void grantedUnreported() { asked_.clear(); }
     // Mapping asks for the place the window has now. Until settled() or the
     // next request, a report of another place asks for this one once more: a
     // window manager may place a new window by a rule of its own, and Wine now

@@ -6,6 +6,7 @@ namespace {
 // Apart from the form's timers, which count from 1.
 constexpr UINT_PTR answerTimer = 0x5150;
 constexpr UINT_PTR settleTimer = 0x5151;
+constexpr UINT_PTR unreportedTimer = 0x5152;
 
 Rect desktop() {
     return {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
@@ -38,7 +39,10 @@ void PlacedWindow::place(const ShownPart& part) {
     shiftUnits(part.offset);
     const Rect now = realRect();
     if (part.real == now) return;
-    if (IsWindowVisible(window_)) placement_.asked(part.real);
+    if (IsWindowVisible(window_)) {
+        placement_.asked(part.real);
+        SetTimer(window_, unreportedTimer, WindowPlacement::unansweredMs, nullptr);
+    }
     const UINT keepSize = part.real.width == now.width && part.real.height == now.height ? SWP_NOSIZE : 0;
     placing_ = true;
     SetWindowPos(window_, nullptr, part.real.left, part.real.top, part.real.width, part.real.height,
@@ -64,18 +68,11 @@ void PlacedWindow::shiftUnits(Point offset) {
 void PlacedWindow::shown() {
     placement_.mapped(realRect());
     SetTimer(window_, settleTimer, WindowPlacement::firstPlacementMs, nullptr);
+    SetTimer(window_, unreportedTimer, WindowPlacement::unansweredMs, nullptr);
 }
 
 bool PlacedWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_TIMER && (wParam == answerTimer || wParam == settleTimer)) {
-        KillTimer(window_, wParam);
-        if (wParam == settleTimer) {
-            placement_.settled();
-        } else {
-            follow();
-        }
-        return true;
-    }
+    if (message == WM_TIMER) return onTimer(wParam);
     if (message != WM_WINDOWPOSCHANGED || placing_) return false;
     const auto& change = *reinterpret_cast<const WINDOWPOS*>(lParam);
     if ((change.flags & SWP_NOMOVE) && (change.flags & SWP_NOSIZE)) return false;
@@ -84,6 +81,16 @@ bool PlacedWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     reported_ = realRect();
     takeReport();
     return false;
+}
+
+bool PlacedWindow::onTimer(UINT_PTR timer) {
+    if (timer != answerTimer && timer != settleTimer && timer != unreportedTimer) return false;
+    // Before the work: following a report may start the timer anew.
+    KillTimer(window_, timer);
+    if (timer == settleTimer) placement_.settled();
+    if (timer == unreportedTimer) placement_.grantedUnreported();
+    if (timer == answerTimer) follow();
+    return true;
 }
 
 void PlacedWindow::takeReport() {

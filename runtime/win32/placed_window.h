@@ -32,6 +32,7 @@ public:
 private:
     void place(const ShownPart& part);
     void shiftUnits(Point offset);
+    bool onTimer(UINT_PTR timer);
     void takeReport();
     void follow();
     Rect realRect() const;

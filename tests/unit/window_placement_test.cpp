@@ -123,19 +123,29 @@ TEST(WindowPlacement, OnceSettledOrMovedByTheProgramAPlaceNobodyAskedForIsFollow
     }
 }
 
-TEST(WindowPlacement, AUsersMoveAfterRequestsNeverReportedBackIsFollowedAndRefusesNothing) {
+TEST(WindowPlacement, AMoveAfterRequestsNeverReportedBackIsFollowedAtOnceAndRefusesNothing) {
     // As on Windows, which applies a request at once and reports nothing more.
-    WindowPlacement placement(centred);
-    placement.mapped(centred);
-    placement.settled();
-    const Rect moved{100, 427, 360, 225};
-    placement.asked(placement.request(moved, desktop)->real);
-    placement.movedByUser();
-    const Rect dropped{600, 300, 360, 225};
-    EXPECT_EQ(placement.reported(dropped), WindowPlacement::Report::Follow) << "followed while the drag goes on";
-    EXPECT_EQ(placement.follow(dropped, desktop), std::nullopt);
-    EXPECT_EQ(placement.logical(), dropped);
-    EXPECT_NE(placement.request(moved, desktop), std::nullopt) << "a place that was granted is not refused";
+    struct Case {
+        const char* why;
+        void (WindowPlacement::*endsTheAsks)();
+    };
+    const Case cases[] = {
+        {"the user's move begins", &WindowPlacement::movedByUser},
+        {"the asks stayed unreported", &WindowPlacement::grantedUnreported},
+    };
+    for (const Case& c : cases) {
+        WindowPlacement placement(centred);
+        placement.mapped(centred);
+        placement.settled();
+        const Rect moved{100, 427, 360, 225};
+        placement.asked(placement.request(moved, desktop)->real);
+        (placement.*c.endsTheAsks)();
+        const Rect dropped{600, 300, 360, 225};
+        EXPECT_EQ(placement.reported(dropped), WindowPlacement::Report::Follow) << c.why;
+        EXPECT_EQ(placement.follow(dropped, desktop), std::nullopt) << c.why;
+        EXPECT_EQ(placement.logical(), dropped) << c.why;
+        EXPECT_NE(placement.request(moved, desktop), std::nullopt) << c.why << ": a place that was granted is refused";
+    }
 }
 
 }  // namespace

@@ -138,6 +138,25 @@ TEST(Window, DestructionIsQueuedAndEndsEverything) {
     EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << "the message loop would go on";
 }
 
+// Windows applies the program's own moves at once and reports nothing more
+// of them; a move of its own (a snap, a change of screens) is reported alone.
+TEST(Window, APlaceTheSystemGivesIsFollowedAtOnceAndRefusesNoEarlierPlace) {
+    RecordingForm built;
+    built.runtime.showIfStillThere();
+    pumpFor(WindowPlacement::firstPlacementMs + 100);
+    const Rect earlier{200, 200, 360, 225};
+    built.runtime.moveWindow({earlier.left, earlier.top, {}, {}});
+    pumpFor(WindowPlacement::unansweredMs + 100);
+    SetWindowPos(built.runtime.window(), nullptr, 600, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(built.runtime.windowRect(), (Rect{600, 300, 360, 225})) << "not followed at once";
+    pumpFor(WindowPlacement::unansweredMs + 100);
+    built.runtime.moveWindow({earlier.left, earlier.top, {}, {}});
+    RECT real{};
+    GetWindowRect(built.runtime.window(), &real);
+    EXPECT_EQ((Rect{real.left, real.top, real.right - real.left, real.bottom - real.top}), earlier)
+        << "the place the program had before was refused";
+}
+
 // Answers the fatal-error box from another thread and gives back its text.
 std::wstring answerBoxCaptioned(const wchar_t* caption) {
     for (int attempt = 0; attempt < 500; ++attempt) {
