@@ -20,14 +20,10 @@ class TrayAndButtons(DesktopCase):
     tray = True
     last_tray_click = 0.0
 
-    def tray_icon_centre(self):
-        icon = wait_until(self.desktop.tray_icon, "the tray icon to be embedded")
-        return icon.left + icon.width // 2, icon.top + icon.height // 2
-
     def click_tray_icon(self, button=1, spaced=True):
         if spaced:
             time.sleep(max(0.0, self.last_tray_click + BEYOND_DOUBLE_CLICK - time.monotonic()))
-        self.desktop.click(*self.tray_icon_centre(), button=button)
+        self.desktop.click(*self.desktop.tray_icon_centre(), button=button)
         self.last_tray_click = time.monotonic()
 
     def open_menu(self, spaced=True, what="the tray menu after a right click on the icon"):
@@ -105,7 +101,7 @@ class TrayAndButtons(DesktopCase):
 
     def test_close_button_ends_the_program(self):
         program = self.launch_shown(quote_site(**SITE))
-        self.tray_icon_centre()
+        self.desktop.tray_icon_centre()
         self.desktop.click(*program.at(*center(CLOSE_BUTTON)))
         self.assertEqual(program.wait_for_exit(), 0)
         wait_until(lambda: self.desktop.tray_icon() is None, "the tray icon to go")

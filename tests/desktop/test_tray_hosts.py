@@ -34,8 +34,7 @@ class NoTrayHost(DesktopCase):
 
         self.desktop.start_trayer()
         wait_until(self.desktop.tray_icon, "the icon to come into a tray started later", timeout=5)
-        icon = self.desktop.tray_icon()
-        self.desktop.click(icon.left + icon.width // 2, icon.top + icon.height // 2)
+        self.desktop.click(*self.desktop.tray_icon_centre())
         wait_until(lambda: window_state(self.desktop, program.window_id) == "Normal" and program.is_shown(),
                    "a left click on the icon to bring the window back")
 
@@ -118,12 +117,8 @@ class XEmbedTrayUnderWindowManager(DesktopCase):
         wait_until(lambda: self.active_window() not in (None, program.window_id), "the other window to be active")
         return self.active_window()
 
-    def tray_icon_centre(self):
-        icon = wait_until(self.desktop.tray_icon, "the tray icon to be embedded")
-        return icon.left + icon.width // 2, icon.top + icon.height // 2
-
     def right_click_the_icon(self):
-        self.desktop.click(*self.tray_icon_centre(), button=3)
+        self.desktop.click(*self.desktop.tray_icon_centre(), button=3)
         wait_until(self.desktop.menu, "the tray menu after a right click on the icon", timeout=3)
 
     def test_every_right_click_opens_exactly_one_menu(self):
@@ -145,7 +140,7 @@ class XEmbedTrayUnderWindowManager(DesktopCase):
     def test_a_left_click_while_the_window_is_shown_changes_nothing(self):
         program = self.launch_shown(SITE)
         other = self.another_window_in_front(program)
-        self.desktop.click(*self.tray_icon_centre())
+        self.desktop.click(*self.desktop.tray_icon_centre())
         deadline = time.monotonic() + 0.6  # the old behaviour raised the window within a few milliseconds
         while time.monotonic() < deadline:
             self.assertEqual(self.active_window(), other, "a left click brought the shown window forward")

@@ -79,6 +79,7 @@ class WineDesktop(Desktop):
     box_cell_shape = 1.17
     program_class = PROGRAM_CLASS
     menu_name = UNNAMED
+    tray_icon_class = TRAY_HOST_CLASS  # Wine's shell draws the icons
 
     def dialog_body(self, box):
         top = BOX_FRAME + BOX_CAPTION
@@ -91,12 +92,3 @@ class WineDesktop(Desktop):
             self.tool("xdotool", "windowactivate", "--sync", str(window_id))
         else:
             super().focus(window_id)
-
-    def tray_icon(self):
-        panel = self._tray_panel()
-        if panel is None:
-            return None
-        return next((w for w in self.windows() if w.wm_class == TRAY_HOST_CLASS
-                     and w.depth > panel.depth and w.width > 1
-                     and panel.left <= w.left < panel.left + panel.width
-                     and panel.top <= w.top < panel.top + panel.height), None)

@@ -293,6 +293,7 @@ class Desktop:
     box_cell_shape = 1.0
     program_class = PROGRAM_CLASS
     menu_name = '"qingchuang"'  # Qt names popup menus after the program
+    tray_icon_class = PROGRAM_CLASS
 
     def dialog_body(self, box):
         """The part of a message box that its program draws: the window manager frames it outside."""
@@ -320,10 +321,15 @@ class Desktop:
         panel = self._tray_panel()
         if panel is None:
             return None
-        return next((w for w in self.windows() if w.wm_class == PROGRAM_CLASS
-                     and w.depth > panel.depth
-                     and panel.left <= w.left < panel.left + panel.width
-                     and panel.top <= w.top < panel.top + panel.height), None)
+        return next(iter(self.shown_windows(lambda w: w.wm_class == self.tray_icon_class and w.width > 1
+                                            and w.depth > panel.depth
+                                            and panel.left <= w.left < panel.left + panel.width
+                                            and panel.top <= w.top < panel.top + panel.height)), None)
+
+    def tray_icon_centre(self):
+        """Where a click on the program's tray icon goes, once the icon is embedded."""
+        icon = wait_until(self.tray_icon, "the tray icon to be embedded")
+        return icon.left + icon.width // 2, icon.top + icon.height // 2
 
     # -- pictures
 
