@@ -65,8 +65,9 @@ void TrayIcon::apply(Request& request) {
             wanted_ = false;
             return;
         case Action::Restore:
-            // Also when the shell was not there yet when the icon was set.
-            if (wanted_) shown_ = add();
+            // Also when the shell was not there yet when the icon was set. A
+            // shell that still holds the icon refuses to add it again.
+            if (wanted_) shown_ = add() || notify(NIM_MODIFY);
             return;
     }
 }
@@ -76,7 +77,8 @@ bool TrayIcon::notify(DWORD action, std::optional<bool> hidden) {
     data.cbSize = sizeof data;
     data.hWnd = owner_;
     data.uID = iconId;
-    data.uFlags = NIF_ICON | NIF_TIP | NIF_MESSAGE;
+    // Under version 4 the shell shows the tooltip only when asked to.
+    data.uFlags = NIF_ICON | NIF_TIP | NIF_SHOWTIP | NIF_MESSAGE;
     data.uCallbackMessage = callbackMessage_;
     data.hIcon = icon_;
     tooltip_.copy(data.szTip, std::min(tooltip_.size(), std::size(data.szTip) - 1));

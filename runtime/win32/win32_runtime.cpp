@@ -378,10 +378,10 @@ void Win32Runtime::setWindowVisible(bool visible) {
         ShowWindow(window_, SW_HIDE);
         return;
     }
-    // Only a window that was not on screen is placed anew.
-    const bool wasOnScreen = IsWindowVisible(window_) && !IsIconic(window_);
+    // Showing a shown window changes nothing, not even which is in front.
+    if (IsWindowVisible(window_) && !IsIconic(window_)) return;
     ShowWindow(window_, IsIconic(window_) ? SW_RESTORE : SW_SHOW);
-    if (!wasOnScreen) placed_->shown();
+    placed_->shown();
     SetForegroundWindow(window_);
     completeUnits();
 }

@@ -157,6 +157,21 @@ TEST(Window, APlaceTheSystemGivesIsFollowedAtOnceAndRefusesNoEarlierPlace) {
         << "the place the program had before was refused";
 }
 
+TEST(Window, ShowingAShownWindowLeavesAnotherOneInFront) {
+    RecordingForm built;
+    built.runtime.showIfStillThere();
+    pumpFor(100);
+    HWND other = CreateWindowExW(0, L"STATIC", L"in front", WS_POPUP | WS_VISIBLE, 50, 50, 200, 100, nullptr,
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetForegroundWindow(other);
+    pumpFor(100);
+    ASSERT_EQ(GetForegroundWindow(), other);
+    built.runtime.setWindowVisible(true);
+    pumpFor(100);
+    EXPECT_EQ(GetForegroundWindow(), other) << "the shown window came to the front";
+    DestroyWindow(other);
+}
+
 // Answers the fatal-error box from another thread and gives back its text.
 std::wstring answerBoxCaptioned(const wchar_t* caption) {
     for (int attempt = 0; attempt < 500; ++attempt) {

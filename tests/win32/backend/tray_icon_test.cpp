@@ -1,6 +1,6 @@
 // The tray icon under Wine's shell: its changes go on its own thread, yet a
 // removal has reached the shell by the time remove() returns, and restore()
-// brings back an icon the shell has lost.
+// brings back an icon the shell has lost without doubling one it kept.
 
 #include <windows.h>
 #include <shellapi.h>
@@ -59,18 +59,26 @@ TEST(TrayIcon, ARemovalHasReachedTheShellWhenRemoveOrTheDestructorReturns) {
     EXPECT_FALSE(shellHolds(owner.handle)) << "the icon outlived its owner object";
 }
 
-TEST(TrayIcon, RestoreBringsBackAnIconTheShellLost) {
-    OwnerWindow owner;
-    TrayIcon tray(owner.handle, trayMessage);
-    tray.set(someIcon(), L"一");
-    ASSERT_TRUE(becomes([&] { return shellHolds(owner.handle); }));
-    NOTIFYICONDATAW lost{};
-    lost.cbSize = sizeof lost;
-    lost.hWnd = owner.handle;
-    lost.uID = iconId;
-    ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &lost));  // as a restarted shell forgets it
-    tray.restore();
-    EXPECT_TRUE(becomes([&] { return shellHolds(owner.handle); }));
+// A shell sends TaskbarCreated when it starts, and also when it rebuilds a
+// taskbar that kept its icons.
+TEST(TrayIcon, RestoreLeavesOneIconThatRemoveTakesAwayWhetherTheShellLostItOrNot) {
+    for (const bool shellLostIt : {true, false}) {
+        OwnerWindow owner;
+        TrayIcon tray(owner.handle, trayMessage);
+        tray.set(someIcon(), L"一");
+        ASSERT_TRUE(becomes([&] { return shellHolds(owner.handle); }));
+        if (shellLostIt) {
+            NOTIFYICONDATAW lost{};
+            lost.cbSize = sizeof lost;
+            lost.hWnd = owner.handle;
+            lost.uID = iconId;
+            ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &lost));
+        }
+        tray.restore();
+        EXPECT_TRUE(becomes([&] { return shellHolds(owner.handle); })) << shellLostIt;
+        tray.remove();
+        EXPECT_FALSE(shellHolds(owner.handle)) << "the icon outlived the program, lost by the shell: " << shellLostIt;
+    }
 }
 
 }  // namespace
