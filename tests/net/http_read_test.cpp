@@ -45,6 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"SpacePercentEncoded", "http://", "/a b.txt", "/a%20b.txt", ""},
         RequestCase{"GbkBytesPercentEncoded", "http://", "/\xC7\xE7\xB4\xB0.txt", "/%c7%e7%b4%b0.txt", ""},
         RequestCase{"EncodedPathNotEncodedTwice", "http://", "/a%20b.txt", "/a%20b.txt", ""},
+        RequestCase{"UnsafeCharactersSentAsWritten", "http://", "/a{b}|c^d\\`e\"f<g>h[i]\\j?k={l}|m^n\\o<p>`\"",
+                    "/a{b}|c^d\\`e\"f<g>h[i]\\j?k={l}|m^n\\o<p>`\"", ""},
         RequestCase{"UpperCaseScheme", "HTTP://", "/yulu/12.txt", "/yulu/12.txt", ""},
         RequestCase{"UserInfoBecomesBasicAuth", "http://user:secret@", "/private.txt", "/private.txt",
                     "Authorization: Basic dXNlcjpzZWNyZXQ="}),

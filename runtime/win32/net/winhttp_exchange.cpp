@@ -145,9 +145,12 @@ Response::~Response() {
 }
 
 bool Response::open(const WebAddress& address, const wchar_t* version, const std::wstring& headers) {
-    const HINTERNET request =
-        WinHttpOpenRequest(connection_, L"GET", widenAscii(address.target).c_str(), version, WINHTTP_NO_REFERER,
-                           WINHTTP_DEFAULT_ACCEPT_TYPES, address.secure ? WINHTTP_FLAG_SECURE : 0);
+    // The target is already encoded as it must go out; WinHTTP would encode
+    // "{", "|", "^" and the like again, which libcurl sends as they stand.
+    const DWORD flags = WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY |
+                        (address.secure ? WINHTTP_FLAG_SECURE : 0);
+    const HINTERNET request = WinHttpOpenRequest(connection_, L"GET", widenAscii(address.target).c_str(), version,
+                                                 WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, flags);
     if (request == nullptr) return false;
     auto contextValue = reinterpret_cast<DWORD_PTR>(context_.get());
     if (!WinHttpSetOption(request, WINHTTP_OPTION_CONTEXT_VALUE, &contextValue, sizeof contextValue)) {
