@@ -82,6 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BodyCase{"Whole", httpAnswer(200, plainBody), plainBody},
         BodyCase{"EmptyBody", httpAnswer(200, ""), ""},
+        BodyCase{"BlankLocationIsData", httpAnswer(302, "no way on", "Location:  \r\n"), "no way on"},
         BodyCase{"ErrorPageIsData", httpAnswer(404, "<h1>404 页面不存在</h1>"), "<h1>404 页面不存在</h1>"},
         BodyCase{"ServerErrorPageIsData", httpAnswer(500, "oops"), "oops"},
         BodyCase{"ZeroBytesKept", httpAnswer(200, std::string("a\0b\0", 4)), std::string("a\0b\0", 4)},
@@ -135,6 +136,39 @@ TEST(HttpRead, FollowsUpToFiveRedirects) {
             << request;
     }
 }
+
+// Any 3xx answer with a Location is followed, whatever its code.
+struct RedirectStatusCase {
+    const char* name;
+    int status;
+    bool followed;
+};
+
+void PrintTo(const RedirectStatusCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RedirectStatus : public testing::TestWithParam<RedirectStatusCase> {};
+
+TEST_P(RedirectStatus, IsFollowedForEvery3xxWithALocation) {
+    const RedirectStatusCase& c = GetParam();
+    LoopbackServer server({{"/file", httpAnswer(c.status, "moved", "Location: /next\r\n")},
+                           {"/next", httpAnswer(200, plainBody)}});
+
+    EXPECT_EQ(readBody(server.url("/file")), c.followed ? plainBody : "moved");
+    EXPECT_EQ(server.requests().size(), c.followed ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, RedirectStatus,
+                         testing::Values(RedirectStatusCase{"MultipleChoices", 300, true},
+                                         RedirectStatusCase{"Found", 302, true},
+                                         RedirectStatusCase{"NotModified", 304, true},
+                                         RedirectStatusCase{"UseProxy", 305, true},
+                                         RedirectStatusCase{"Permanent", 308, true},
+                                         RedirectStatusCase{"Last", 399, true},
+                                         RedirectStatusCase{"Ok", 200, false},
+                                         RedirectStatusCase{"BadRequest", 400, false}),
+                         caseName);
 
 TEST(HttpRead, StopsAtTheSixthRedirect) {
     LoopbackServer server(redirectChain(6));

@@ -16,8 +16,15 @@ namespace {
 constexpr const wchar_t* userAgent = L"Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 constexpr int maxRedirects = 5;
 
-bool isRedirect(DWORD status) {
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+// Where an answer sends the read on, as libcurl takes it: any 3xx with a
+// Location that is not blank.
+std::optional<std::string> redirectLocation(const Response& response) {
+    if (const DWORD status = response.status(); status < 300 || status > 399) return std::nullopt;
+    const auto location = response.location();
+    if (!location) return std::nullopt;
+    const std::size_t first = location->find_first_not_of(" \t");
+    if (first == std::string::npos) return std::nullopt;
+    return location->substr(first, location->find_last_not_of(" \t") - first + 1);
 }
 
 // Loaded only for an address with credentials: under Wine, loading crypt32
@@ -68,8 +75,6 @@ bool hasScheme(std::string_view location) {
 // Where a Location header points, read against the address that sent it;
 // nothing when it is no web address.
 std::optional<WebAddress> resolveLocation(const WebAddress& base, std::string_view location) {
-    const std::size_t first = location.find_first_not_of(" \t");
-    location = first == std::string_view::npos ? "" : location.substr(first, location.find_last_not_of(" \t") - first + 1);
     const std::string origin = std::string(base.secure ? "https://" : "http://") + base.authority;
     std::string absolute;
     if (hasScheme(location)) {
@@ -115,7 +120,7 @@ ByteSet HttpRead::read() {
     for (int redirects = 0;; ++redirects) {
         const auto response = exchange.get(address, L"HTTP/1.0", requestHeaders(address));
         if (!response) return {};
-        if (const auto location = response->location(); location && isRedirect(response->status())) {
+        if (const auto location = redirectLocation(*response)) {
             // A hop past the last, or to anything but the web, gives nothing,
             // as a failed read does.
             const auto next = resolveLocation(address, *location);
