@@ -47,6 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"EncodedPathNotEncodedTwice", "http://", "/a%20b.txt", "/a%20b.txt", ""},
         RequestCase{"UnsafeCharactersSentAsWritten", "http://", "/a{b}|c^d\\`e\"f<g>h[i]\\j?k={l}|m^n\\o<p>`\"",
                     "/a{b}|c^d\\`e\"f<g>h[i]\\j?k={l}|m^n\\o<p>`\"", ""},
+        RequestCase{"DotSegmentsLeaveThePath", "http://", "/a/../b/./c.txt?x=/../y", "/b/c.txt?x=/../y", ""},
         RequestCase{"UpperCaseScheme", "HTTP://", "/yulu/12.txt", "/yulu/12.txt", ""},
         RequestCase{"UserInfoBecomesBasicAuth", "http://user:secret@", "/private.txt", "/private.txt",
                     "Authorization: Basic dXNlcjpzZWNyZXQ="}),
@@ -169,6 +170,46 @@ INSTANTIATE_TEST_SUITE_P(Codes, RedirectStatus,
                                          RedirectStatusCase{"Ok", 200, false},
                                          RedirectStatusCase{"BadRequest", 400, false}),
                          caseName);
+
+struct LocationCase {
+    const char* name;
+    std::string location;  // PORT stands for the server's port
+    std::string target;    // what the second request asks for
+};
+
+void PrintTo(const LocationCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RedirectLocation : public testing::TestWithParam<LocationCase> {};
+
+TEST_P(RedirectLocation, IsReadAgainstTheAddressThatSentIt) {
+    const LocationCase& c = GetParam();
+    LoopbackServer other({{c.target, httpAnswer(200, plainBody)}});
+    std::string location = c.location;
+    const auto at = location.find("PORT");
+    const bool toOther = at != std::string::npos;
+    if (toOther) location.replace(at, 4, std::to_string(other.port()));
+    LoopbackServer first({{"/dir/page?x=1", redirectTo(location)}, {c.target, httpAnswer(200, plainBody)}});
+
+    EXPECT_EQ(readBody(first.url("/dir/page?x=1")), plainBody);
+    const auto requests = (toOther ? other : first).requests();
+    ASSERT_EQ(requests.size(), toOther ? 1u : 2u);
+    EXPECT_EQ(parseRequestHead(requests.back()).requestLine, "GET " + c.target + " HTTP/1.0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locations, RedirectLocation,
+    testing::Values(LocationCase{"AbsoluteOtherPort", "http://127.0.0.1:PORT/other", "/other"},
+                    LocationCase{"SchemeRelative", "//127.0.0.1:PORT/other", "/other"},
+                    LocationCase{"UpperCaseScheme", "HTTP://127.0.0.1:PORT/other", "/other"},
+                    LocationCase{"RootRelative", "/other", "/other"},
+                    LocationCase{"PathRelative", "next", "/dir/next"},
+                    LocationCase{"DotSegments", "../up/./there", "/up/there"},
+                    LocationCase{"QueryOnly", "?y=2", "/dir/page?y=2"},
+                    LocationCase{"FragmentDropped", "/other#part", "/other"},
+                    LocationCase{"SpaceEncoded", "/a b", "/a%20b"}),
+    caseName);
 
 TEST(HttpRead, StopsAtTheSixthRedirect) {
     LoopbackServer server(redirectChain(6));

@@ -116,6 +116,35 @@ std::optional<HostAndPort> splitHost(std::string_view hostPort, bool allowEmptyP
     return parts;
 }
 
+// RFC 3986's remove_dot_segments, which libcurl applies to every path it
+// sends: "/a/../b/./c" asks for "/b/c".
+std::string withoutDotSegments(std::string_view path) {
+    std::string out;
+    const auto dropLastSegment = [&out] { out.erase(std::min(out.rfind('/'), out.size())); };
+    while (!path.empty()) {
+        if (path.starts_with("../")) {
+            path.remove_prefix(3);
+        } else if (path.starts_with("./") || path.starts_with("/./")) {
+            path.remove_prefix(2);
+        } else if (path == "/.") {
+            path = "/";
+        } else if (path.starts_with("/../")) {
+            path.remove_prefix(3);
+            dropLastSegment();
+        } else if (path == "/..") {
+            path = "/";
+            dropLastSegment();
+        } else if (path == "." || path == "..") {
+            path = {};
+        } else {
+            const std::size_t end = std::min(path.find('/', 1), path.size());
+            out += path.substr(0, end);
+            path.remove_prefix(end);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::optional<WebAddress> parseWebAddress(std::string_view url) {
@@ -145,6 +174,8 @@ std::optional<WebAddress> parseWebAddress(std::string_view url) {
             address.target += static_cast<char>(c);
         }
     }
+    const std::size_t query = std::min(address.target.find('?'), address.target.size());
+    address.target.replace(0, query, withoutDotSegments(std::string_view(address.target).substr(0, query)));
     return address;
 }
 

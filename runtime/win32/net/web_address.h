@@ -24,7 +24,8 @@ struct WebAddress {
 // apart for WinHTTP: an http or https URL (any case) with its authority spelt
 // out and a plain host. A space or a byte above 0x7F in the path or query is
 // percent-encoded as it stands; a control character refuses the address. The
-// fragment is dropped. Nothing when it is not such an address.
+// fragment is dropped, and the dot segments of the path are resolved.
+// Nothing when it is not such an address.
 std::optional<WebAddress> parseWebAddress(std::string_view url);
 
 // An ASCII address for the system's wide-character interfaces.
