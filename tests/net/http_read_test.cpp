@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace qc::test {
@@ -102,6 +104,21 @@ TEST(HttpRead, RefusedConnectionGivesEmpty) {
 }
 
 // ---- Addresses that must not be read -----------------------------------
+
+// Port 0 names no port; WinHTTP would take it for the scheme's own, 80.
+TEST(HttpRead, PortZeroIsNoPortAndNotPort80) {
+    std::unique_ptr<LoopbackServer> port80;
+    try {
+        port80 = std::make_unique<LoopbackServer>(std::map<std::string, Answer>{}, 80);
+    } catch (const std::runtime_error&) {
+        GTEST_SKIP() << "port 80 is taken or not ours to bind";
+    }
+    LoopbackServer server({{"/to-zero", redirectTo("http://127.0.0.1:0/x")}});
+
+    EXPECT_EQ(readBody("http://127.0.0.1:0/x"), "");
+    EXPECT_EQ(readBody(server.url("/to-zero")), "");
+    EXPECT_TRUE(port80->requests().empty());
+}
 
 TEST_P(NotAWebAddress, GivesEmptyWithoutConnecting) {
     LoopbackServer server;

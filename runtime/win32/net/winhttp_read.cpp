@@ -118,6 +118,8 @@ ByteSet HttpRead::read() {
                        Clock::now() + limits.totalTimeout, state_->aborted.handle()});
     WebAddress address = *state_->address;
     for (int redirects = 0;; ++redirects) {
+        // WinHTTP would take port 0 for the scheme's own; it names no port.
+        if (address.port == 0) return {};
         const auto response = exchange.get(address, L"HTTP/1.0", requestHeaders(address));
         if (!response) return {};
         if (const auto location = redirectLocation(*response)) {
