@@ -100,10 +100,29 @@ std::optional<std::string> plainOnly(std::optional<std::string> address) {
     return address;
 }
 
+// libcurl would encode a space in the query as "+"; it is "%20" there as in
+// the path. The authority is left to libcurl, which refuses a space in it,
+// and the fragment, which never goes out.
+std::string withSpacesEncoded(std::string_view url) {
+    const std::size_t authority = url.find("//");
+    if (authority == std::string_view::npos) return std::string(url);
+    const std::size_t target = std::min(url.find_first_of("/?#", authority + 2), url.size());
+    const std::size_t fragment = std::min(url.find('#', target), url.size());
+    std::string encoded(url.substr(0, target));
+    for (const char c : url.substr(target, fragment - target)) {
+        if (c == ' ') {
+            encoded += "%20";
+        } else {
+            encoded += c;
+        }
+    }
+    return encoded.append(url.substr(fragment));
+}
+
 }  // namespace
 
 std::optional<std::string> webAddressForRead(std::string_view url) {
-    return plainOnly(parsedWebAddress(std::string(url), CURLU_URLENCODE));
+    return plainOnly(parsedWebAddress(withSpacesEncoded(url), CURLU_URLENCODE));
 }
 
 std::optional<std::string> webAddressForBrowser(const Text& url) {

@@ -45,6 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"FragmentDropped", "http://", "/yulu/12.txt#top", "/yulu/12.txt", ""},
         RequestCase{"FragmentAfterQueryDropped", "http://", "/list?a=1#x#y", "/list?a=1", ""},
         RequestCase{"SpacePercentEncoded", "http://", "/a b.txt", "/a%20b.txt", ""},
+        RequestCase{"SpaceInQueryPercentEncoded", "http://", "/a b?q=x y&r= ", "/a%20b?q=x%20y&r=%20", ""},
         RequestCase{"GbkBytesPercentEncoded", "http://", "/\xC7\xE7\xB4\xB0.txt", "/%c7%e7%b4%b0.txt", ""},
         RequestCase{"EncodedPathNotEncodedTwice", "http://", "/a%20b.txt", "/a%20b.txt", ""},
         RequestCase{"UnsafeCharactersSentAsWritten", "http://", "/a{b}|c^d\\`e\"f<g>h[i]\\j?k={l}|m^n\\o<p>`\"",

@@ -38,6 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, ReadAddress,
     testing::Values(ReadCase{"Plain", "http://127.0.0.1:8360/yulu/c/12.txt", "http://127.0.0.1:8360/yulu/c/12.txt"},
                     ReadCase{"SpaceEncoded", "http://127.0.0.1/a b", "http://127.0.0.1/a%20b"},
+                    ReadCase{"SpaceInQueryEncoded", "http://127.0.0.1/?q=x y", "http://127.0.0.1/?q=x%20y"},
                     ReadCase{"RawGbkBytesEncoded", "http://127.0.0.1/\xC7\xE7", "http://127.0.0.1/%c7%e7"},
                     ReadCase{"DotSegmentsRemoved", "http://127.0.0.1/a/b/../../../c/./d/.", "http://127.0.0.1/c/d/"},
                     ReadCase{"DotDotAtTheEnd", "http://127.0.0.1/a/b/..?q=../x", "http://127.0.0.1/a/?q=../x"},
