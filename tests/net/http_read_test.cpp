@@ -137,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(Urls, NotAWebAddress,
                                          "gopher://127.0.0.1:PORT/", "telnet://127.0.0.1:PORT", "javascript:alert(1)",
                                          "http://", "http:/127.0.0.1:PORT/yulu/12.txt",
                                          "http:///127.0.0.1:PORT/yulu/12.txt", "http://127.0.0.1:PORT/a\x01z",
-                                         "http://127.0.0.1:PORT/a\nb"));
+                                         "http://127.0.0.1:PORT/a\nb", "http://a b@127.0.0.1:PORT/",
+                                         "http://u@p@127.0.0.1:PORT/"));
 
 // ---- Redirects ---------------------------------------------------------
 

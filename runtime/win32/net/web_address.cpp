@@ -76,32 +76,76 @@ std::optional<Split> splitWebAddress(std::string_view url) {
     return Split{scheme == "https", afterSlashes.substr(0, end), afterSlashes.substr(end)};
 }
 
+// Dotted decimal as inet_pton reads it: four numbers up to 255, no leading zeros.
+bool isIpv4Address(std::string_view text) {
+    for (int part = 0; part < 4; ++part) {
+        if (part > 0) {
+            if (!text.starts_with('.')) return false;
+            text.remove_prefix(1);
+        }
+        const std::size_t digits = std::min(text.find_first_not_of("0123456789"), text.size());
+        int value = 256;
+        std::from_chars(text.data(), text.data() + digits, value);
+        if (digits == 0 || digits > 3 || (digits > 1 && text[0] == '0') || value > 255) return false;
+        text.remove_prefix(digits);
+    }
+    return text.empty();
+}
+
+// An IPv6 address as inet_pton reads it, which is how libcurl checks one:
+// eight groups of up to four hex digits, the last two maybe dotted decimal,
+// one "::" standing for at least one group of zeros.
+bool isIpv6Address(std::string_view text) {
+    int groups = 0;
+    bool elided = text.starts_with("::");
+    if (elided) text.remove_prefix(2);
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find(':'), text.size());
+        const std::string_view group = text.substr(0, end);
+        if (group.find('.') != std::string_view::npos) {
+            if (end != text.size() || !isIpv4Address(group)) return false;
+            groups += 2;
+            break;
+        }
+        if (group.empty() || group.size() > 4 ||
+            !std::all_of(group.begin(), group.end(), [](unsigned char c) { return isHexDigit(c); })) {
+            return false;
+        }
+        ++groups;
+        text.remove_prefix(end);
+        if (text.empty()) break;
+        text.remove_prefix(1);
+        if (text.empty()) return false;
+        if (text.starts_with(':')) {
+            if (elided) return false;
+            elided = true;
+            text.remove_prefix(1);
+        }
+    }
+    return elided ? groups <= 7 : groups == 8;
+}
+
 struct HostAndPort {
     std::string_view host;
     std::string_view port;  // digits, or empty when none was written
 };
 
 // `hostPort` is what follows the user information. Hosts are names of letters,
-// digits, "-", ".", "_", "~" and the sub-delimiters, or bracketed IPv6.
-std::optional<HostAndPort> splitHost(std::string_view hostPort, bool allowEmptyPort) {
+// digits, "-", ".", "_" and "~", or bracketed IPv6, as libcurl takes them; a
+// port written empty is none.
+std::optional<HostAndPort> splitHost(std::string_view hostPort) {
     HostAndPort parts;
     std::string_view afterHost;
     if (hostPort.starts_with('[')) {
         const std::size_t close = hostPort.find(']');
         if (close == std::string_view::npos || close == 1) return std::nullopt;
         parts.host = hostPort.substr(0, close + 1);
-        const std::string_view inside = hostPort.substr(1, close - 1);
-        if (!std::all_of(inside.begin(), inside.end(),
-                         [](unsigned char c) { return isHexDigit(c) || c == ':' || c == '.'; })) {
-            return std::nullopt;
-        }
+        if (!isIpv6Address(hostPort.substr(1, close - 1))) return std::nullopt;
         afterHost = hostPort.substr(close + 1);
     } else {
         const std::size_t colon = std::min(hostPort.find(':'), hostPort.size());
         parts.host = hostPort.substr(0, colon);
-        if (parts.host.empty() || !std::all_of(parts.host.begin(), parts.host.end(), [](unsigned char c) {
-                return isUnreserved(c) || isSubDelimiter(c);
-            })) {
+        if (parts.host.empty() || !std::all_of(parts.host.begin(), parts.host.end(), isUnreserved)) {
             return std::nullopt;
         }
         afterHost = hostPort.substr(colon);
@@ -109,7 +153,7 @@ std::optional<HostAndPort> splitHost(std::string_view hostPort, bool allowEmptyP
     if (afterHost.empty()) return parts;
     if (afterHost[0] != ':') return std::nullopt;
     parts.port = afterHost.substr(1);
-    if (parts.port.empty()) return allowEmptyPort ? std::optional(parts) : std::nullopt;
+    if (parts.port.empty()) return parts;
     int value = 0;
     const auto [end, error] = std::from_chars(parts.port.data(), parts.port.data() + parts.port.size(), value);
     if (error != std::errc{} || end != parts.port.data() + parts.port.size() || value > 65535) return std::nullopt;
@@ -154,13 +198,19 @@ std::optional<WebAddress> parseWebAddress(std::string_view url) {
     WebAddress address;
     address.secure = split->secure;
     address.authority = split->authority;
-    const std::size_t at = split->authority.rfind('@');
+    // libcurl ends the user information at the first "@" and takes it as it
+    // stands: a blank or a byte outside printable ASCII refuses the address.
+    const std::size_t at = split->authority.find('@');
     std::string_view hostPort = split->authority;
     if (at != std::string_view::npos) {
-        address.userInfo = percentDecoded(split->authority.substr(0, at));
+        const std::string_view userInfo = split->authority.substr(0, at);
+        if (!std::all_of(userInfo.begin(), userInfo.end(), [](unsigned char c) { return c > 0x20 && c < 0x7F; })) {
+            return std::nullopt;
+        }
+        address.userInfo = percentDecoded(userInfo);
         hostPort = split->authority.substr(at + 1);
     }
-    const auto host = splitHost(hostPort, true);
+    const auto host = splitHost(hostPort);
     if (!host) return std::nullopt;
     address.host = host->host;
     address.port = address.secure ? 443 : 80;
@@ -200,8 +250,7 @@ std::optional<std::string> browserAddress(const Text& url) {
         const auto c = static_cast<unsigned char>(userInfo[i]);
         if (!isUnreserved(c) && !isSubDelimiter(c) && c != ':' && !isEscape(userInfo, i)) return std::nullopt;
     }
-    const auto host = splitHost(at == std::string_view::npos ? split->authority : split->authority.substr(at + 1),
-                                false);
+    const auto host = splitHost(at == std::string_view::npos ? split->authority : split->authority.substr(at + 1));
     if (!host) return std::nullopt;
 
     std::string address = split->secure ? "https://" : "http://";
@@ -210,22 +259,19 @@ std::optional<std::string> browserAddress(const Text& url) {
     if (!host->port.empty()) address += ":" + std::string(host->port);
 
     // Path, query and fragment: the URL's own characters, escapes, and text
-    // beyond ASCII, which is encoded; one "#" at most.
-    bool inFragment = false;
+    // beyond ASCII, which is encoded.
+    constexpr std::string_view delimiters = ":@/?#[]";
     const std::string_view rest = split->rest;
     for (std::size_t i = 0; i < rest.size(); ++i) {
         const auto c = static_cast<unsigned char>(rest[i]);
-        if (c == '#') {
-            if (inFragment) return std::nullopt;
-            inFragment = true;
-            address += '#';
-        } else if (c >= 0x80) {
+        if (c >= 0x80) {
             address += percentEncoded(c, "0123456789ABCDEF");
         } else if (c == '%') {
             if (!isEscape(rest, i)) return std::nullopt;
             address += rest.substr(i, 3);
             i += 2;
-        } else if (isUnreserved(c) || isSubDelimiter(c) || c == ':' || c == '@' || c == '/' || c == '?') {
+        } else if (isUnreserved(c) || isSubDelimiter(c) ||
+                   delimiters.find(static_cast<char>(c)) != std::string_view::npos) {
             address += static_cast<char>(c);
         } else {
             return std::nullopt;
