@@ -66,15 +66,20 @@ bool mayStandInUrl(char c) {
            punctuation.find(c) != std::string_view::npos;
 }
 
-// UTF-8 with every non-ASCII byte percent-encoded; nothing when an ASCII
-// character may not stand in a URL or a "%" starts no escape.
+// UTF-8 with every non-ASCII byte percent-encoded, and every "#" after the
+// first, as Qt hands them to the browser; nothing when an ASCII character may
+// not stand in a URL or a "%" starts no escape.
 std::optional<std::string> encodedStrictly(std::string_view utf8) {
     constexpr std::string_view hex = "0123456789ABCDEF";
     std::string encoded;
     encoded.reserve(utf8.size());
+    bool inFragment = false;
     for (std::size_t at = 0; at < utf8.size(); ++at) {
         const auto byte = static_cast<unsigned char>(utf8[at]);
-        if (byte >= 0x80) {
+        if (utf8[at] == '#') {
+            encoded += inFragment ? "%23" : "#";
+            inFragment = true;
+        } else if (byte >= 0x80) {
             encoded += '%';
             encoded += hex[byte >> 4];
             encoded += hex[byte & 0x0F];

@@ -44,7 +44,7 @@ inline const std::vector<WebAddressCase>& webAddressCases() {
         {"EscapedHost", "http://127.1.0%30:8360/", ""},
         {"BracketsInPath", "http://127.0.0.1/a[1]?b[]=2", "http://127.0.0.1/a[1]?b[]=2"},
         {"EmptyPortDropped", "http://127.0.0.1:/x", "http://127.0.0.1/x"},
-        {"HashInFragment", "http://127.0.0.1/a#b#c", "http://127.0.0.1/a#b#c"},
+        {"HashInFragment", "http://127.0.0.1/a#b#c", "http://127.0.0.1/a#b%23c"},
         {"Ipv6Host", "http://[::1]:8360/", "http://[::1]:8360/"},
         {"NotAnIpv6Address", "http://[1:2]/", ""},
         {"SubDelimiterInHost", "http://a!b/", ""},

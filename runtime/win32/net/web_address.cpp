@@ -259,12 +259,16 @@ std::optional<std::string> browserAddress(const Text& url) {
     if (!host->port.empty()) address += ":" + std::string(host->port);
 
     // Path, query and fragment: the URL's own characters, escapes, and text
-    // beyond ASCII, which is encoded.
-    constexpr std::string_view delimiters = ":@/?#[]";
+    // beyond ASCII, which is encoded, as is any "#" within the fragment.
+    constexpr std::string_view delimiters = ":@/?[]";
+    bool inFragment = false;
     const std::string_view rest = split->rest;
     for (std::size_t i = 0; i < rest.size(); ++i) {
         const auto c = static_cast<unsigned char>(rest[i]);
-        if (c >= 0x80) {
+        if (c == '#') {
+            address += inFragment ? "%23" : "#";
+            inFragment = true;
+        } else if (c >= 0x80) {
             address += percentEncoded(c, "0123456789ABCDEF");
         } else if (c == '%') {
             if (!isEscape(rest, i)) return std::nullopt;
