@@ -199,15 +199,19 @@ void QtRuntime::dispatch(const EventSource& source, Event event, const EventArgs
     // Once the window is gone no handler runs: they would find no units.
     if (!usable()) return;
     const Binding* binding = form_->binding(source, event);
-    if (!binding) return;
     // A handler is waiting for the network: no other may run in its middle,
     // and input from meanwhile is dropped rather than replayed after it.
-    // Only a way out is taken, at once.
+    // Only a way out is taken, at once. The tray menu still opens, so that
+    // its way out can be chosen.
     if (network_.active()) {
-        if (binding->endsProgram) destroyWindow();
+        if (binding && binding->endsProgram) {
+            destroyWindow();
+        } else if (event == Event::Tray && args.trayCode == trayCodeOf(QSystemTrayIcon::Context)) {
+            popUpTrayMenu();
+        }
         return;
     }
-    binding->handler(args);
+    if (binding) binding->handler(args);
 }
 
 Rect QtRuntime::windowRect() {

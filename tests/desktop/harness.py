@@ -218,13 +218,14 @@ class DesktopCase(unittest.TestCase):
     def tearDownClass(cls):
         cls.desktop.close()
 
-    def launch(self, files, namespace=None, env=None):
-        """Starts quote and probe servers and the program; returns the program."""
+    def launch(self, files, namespace=None, env=None, stalled=lambda path: False):
+        """Starts quote and probe servers and the program; returns the program. The quote
+        server leaves the requests whose path passes `stalled` unanswered until released."""
         self.requests = RequestLog()
         self.desktop.forget_opened_urls()
 
         def start_servers():
-            return (RecordingServer("quotes", files, self.requests),
+            return (RecordingServer("quotes", files, self.requests, stalled),
                     RecordingServer("probe", {"/": b""}, self.requests))
 
         quotes, probe = start_servers() if namespace is None else namespace.create(start_servers)

@@ -82,6 +82,17 @@ class WaitsOnBareX(DesktopCase):
                 self.assert_ends_within_a_second(program, way_out)
                 self.assertEqual(program.process.returncode, code)
 
+    def test_the_tray_menu_opens_during_a_stalled_read_and_its_exit_ends_the_program(self):
+        # At start, before the window shows, the tray icon is all the user can reach.
+        program = self.launch(quote_site(",".join(QUOTES), QUOTES), stalled=lambda path: path == "/yulu/bh/x.txt")
+        self.desktop.click(*self.desktop.tray_icon_centre(), button=3)
+        menu = wait_until(self.desktop.menu, "the tray menu during the stalled read", timeout=WITHIN_THE_STALL)
+        # By the mouse: under a window manager Wine cannot give its menu the keyboard.
+        exit_item = (menu.left + menu.width // 2, menu.top + menu.height - menu.height // 10)
+        self.assert_ends_within_a_second(program, lambda _: self.desktop.click(*exit_item))
+        self.assertEqual(program.process.returncode, 0)
+        self.assertEqual(self.requests.of("probe"), [], "the start-up went on after 退出")
+
     def test_a_server_width_never_lets_the_advert_cover_the_window_buttons(self):
         program = self.launch_shown(quote_site("1", {"1": QUOTES["1"]}, link="http://127.0.0.1:9/advert",
                                                width="99999"))
