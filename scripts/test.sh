@@ -7,10 +7,12 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
 # On a loaded machine a desktop test now and then loses a race with the
-# display (under Wine also a tray click, a key to a box, or the start of a
-# program); a test that fails runs once more, and its first failure stays in
-# the log. A fault that is always there still fails.
+# display; a test that fails runs once more, and its first failure stays in
+# the log. A fault that is always there still fails. Under Wine a tray click
+# that never reaches Wine's tray is lost about once in six runs of the tray
+# tests, so a Windows test gets a third run.
 repeat=(--repeat until-pass:2)
+wine_repeat=(--repeat until-pass:3)
 
 "$root/scripts/install-deps.sh"
 
@@ -18,7 +20,7 @@ BUILD_DIR="$root/build" "$root/scripts/build.sh"
 ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs" --timeout 600 "${repeat[@]}"
 
 BUILD_DIR="$root/build-windows" "$root/scripts/build-windows.sh"
-ctest --test-dir "$root/build-windows" --output-on-failure --parallel "$jobs" --timeout 600 "${repeat[@]}"
+ctest --test-dir "$root/build-windows" --output-on-failure --parallel "$jobs" --timeout 600 "${wine_repeat[@]}"
 
 BUILD_DIR="$root/build-sanitize" BUILD_TYPE=Debug "$root/scripts/build.sh" -DQC_SANITIZE=ON -DQC_BENCHMARKS=OFF
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
