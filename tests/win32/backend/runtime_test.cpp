@@ -1,4 +1,5 @@
-// The Win32 runtime: events reach their bindings, destruction is queued,
+// The Win32 runtime: events reach their bindings, destruction is queued, the
+// window follows the system's moves and stays behind when shown again,
 // off-window boxes keep their text outside their controls and get them once
 // the window shows, as the hidden view its page, Tab follows the form's
 // stops, and a read is waited for with the window served, no handler run and
