@@ -115,6 +115,13 @@ struct EventArgs {
     int trayCode = 0;
 };
 
+// The tray codes by what they mean: platforms raise them on the press or on the release.
+namespace tray_code {
+inline constexpr int iconClicked = 1;
+inline constexpr int iconDoubleClicked = 2;
+inline constexpr int contextMenuRequested = 3;
+}  // namespace tray_code
+
 using Handler = std::function<void(const EventArgs&)>;
 
 // Where an event comes from: the window, a unit by name, or a menu item by
@@ -134,6 +141,13 @@ struct Binding {
     // no handler may run, as while the network is awaited.
     bool endsProgram = false;
 };
+
+// What input does while a handler waits for the network: no other handler may
+// run in its middle, and input from meanwhile is dropped rather than replayed.
+// Only a way out is taken, at once, and the tray menu still opens, so that its
+// way out can be chosen.
+enum class InputDuringWait { Dropped, EndsProgram, OpensTrayMenu };
+InputDuringWait inputDuringWait(const Binding* binding, Event event, const EventArgs& args);
 
 struct Form {
     WindowSettings window;

@@ -1,19 +1,12 @@
 #include "app/handlers/tray.h"
 
 namespace qc {
-namespace {
-
-// The tray codes by what they mean: platforms raise them on the press or on the release.
-constexpr int iconClicked = 1;
-constexpr int contextMenuRequested = 3;
-
-}  // namespace
 
 void onTrayEvent(Widget& widget, const EventArgs& args) {
-    if (args.trayCode == contextMenuRequested) {
+    if (args.trayCode == tray_code::contextMenuRequested) {
         widget.runtime.popUpTrayMenu();
     }
-    if (args.trayCode == iconClicked) {
+    if (args.trayCode == tray_code::iconClicked) {
         widget.runtime.setWindowVisible(true);
     }
 }

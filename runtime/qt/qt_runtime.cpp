@@ -33,9 +33,9 @@ constexpr int menuDelayMs = 150;
 
 int trayCodeOf(QSystemTrayIcon::ActivationReason reason) {
     switch (reason) {
-        case QSystemTrayIcon::Trigger: return 1;
-        case QSystemTrayIcon::DoubleClick: return 2;
-        case QSystemTrayIcon::Context: return 3;
+        case QSystemTrayIcon::Trigger: return tray_code::iconClicked;
+        case QSystemTrayIcon::DoubleClick: return tray_code::iconDoubleClicked;
+        case QSystemTrayIcon::Context: return tray_code::contextMenuRequested;
         default: return 0;
     }
 }
@@ -76,7 +76,7 @@ bool QtRuntime::eventFilter(QObject* watched, QEvent* event) {
          type == QEvent::MouseButtonRelease) &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && watched->inherits("QSystemTrayIconSys")) {
         if (type == QEvent::MouseButtonRelease) {
-            dispatch({EventSource::Kind::Window, {}}, Event::Tray, {.trayCode = trayCodeOf(QSystemTrayIcon::Context)});
+            dispatch({EventSource::Kind::Window, {}}, Event::Tray, {.trayCode = tray_code::contextMenuRequested});
         }
         return true;
     }
@@ -199,15 +199,11 @@ void QtRuntime::dispatch(const EventSource& source, Event event, const EventArgs
     // Once the window is gone no handler runs: they would find no units.
     if (!usable()) return;
     const Binding* binding = form_->binding(source, event);
-    // A handler is waiting for the network: no other may run in its middle,
-    // and input from meanwhile is dropped rather than replayed after it.
-    // Only a way out is taken, at once. The tray menu still opens, so that
-    // its way out can be chosen.
     if (network_.active()) {
-        if (binding && binding->endsProgram) {
-            destroyWindow();
-        } else if (event == Event::Tray && args.trayCode == trayCodeOf(QSystemTrayIcon::Context)) {
-            popUpTrayMenu();
+        switch (inputDuringWait(binding, event, args)) {
+            case InputDuringWait::EndsProgram: destroyWindow(); break;
+            case InputDuringWait::OpensTrayMenu: popUpTrayMenu(); break;
+            case InputDuringWait::Dropped: break;
         }
         return;
     }

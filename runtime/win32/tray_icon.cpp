@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "runtime/form_types.h"
+
 namespace qc::win32 {
 namespace {
 
@@ -158,9 +160,9 @@ bool TrayIcon::waitUntilApplied(std::uint64_t request, DWORD limitMs) {
 
 std::optional<int> TrayIcon::codeOf(LPARAM notification) {
     switch (LOWORD(notification)) {
-        case WM_LBUTTONUP: return 1;
-        case WM_LBUTTONDBLCLK: return 2;
-        case WM_CONTEXTMENU: return 3;
+        case WM_LBUTTONUP: return tray_code::iconClicked;
+        case WM_LBUTTONDBLCLK: return tray_code::iconDoubleClicked;
+        case WM_CONTEXTMENU: return tray_code::contextMenuRequested;
         default: return std::nullopt;
     }
 }

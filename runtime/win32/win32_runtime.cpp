@@ -203,7 +203,11 @@ void Win32Runtime::raiseCreated() { dispatch({EventSource::Kind::Window, {}}, Ev
 void Win32Runtime::showIfStillThere() {
     // A destruction asked for by the created event would only flash the window.
     if (!usable() || destroyPending_) return;
-    ShowWindow(window_, SW_SHOW);
+    showFromHidden();
+}
+
+void Win32Runtime::showFromHidden() {
+    ShowWindow(window_, IsIconic(window_) ? SW_RESTORE : SW_SHOW);
     placed_->shown();
     SetForegroundWindow(window_);
     UpdateWindow(window_);
@@ -357,13 +361,10 @@ void Win32Runtime::dispatch(const EventSource& source, Event event, const EventA
     if (!usable()) return;
     const Binding* binding = form_->binding(source, event);
     if (waiting_) {
-        // No handler may run in the middle of another, and input from
-        // meanwhile is dropped rather than replayed: only a way out is taken,
-        // at once. The tray menu still opens, so that its way out can be chosen.
-        if (binding && binding->endsProgram) {
-            destroyWindow();
-        } else if (event == Event::Tray && args.trayCode == 3) {
-            popUpTrayMenu();
+        switch (inputDuringWait(binding, event, args)) {
+            case InputDuringWait::EndsProgram: destroyWindow(); break;
+            case InputDuringWait::OpensTrayMenu: popUpTrayMenu(); break;
+            case InputDuringWait::Dropped: break;
         }
         return;
     }
@@ -380,10 +381,7 @@ void Win32Runtime::setWindowVisible(bool visible) {
     }
     // Showing a shown window changes nothing, not even which is in front.
     if (IsWindowVisible(window_) && !IsIconic(window_)) return;
-    ShowWindow(window_, IsIconic(window_) ? SW_RESTORE : SW_SHOW);
-    placed_->shown();
-    SetForegroundWindow(window_);
-    completeUnits();
+    showFromHidden();
 }
 
 void Win32Runtime::moveWindow(const WindowMove& move) {

@@ -91,6 +91,8 @@ private:
     // What the units leave until the window is on screen, as nobody sees it:
     // the off-window boxes' controls and the hidden view's fetch.
     void completeUnits();
+    // Shows a hidden or minimised window, in front, placed anew and complete.
+    void showFromHidden();
     void makeControl(EditBox& box);
     bool pumpPendingMessages();
     bool runWhilePumping(std::function<void()> work, const std::function<void()>& abort);

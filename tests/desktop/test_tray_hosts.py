@@ -96,6 +96,18 @@ class StatusNotifierHost(DesktopCase):
         wait_until(lambda: item not in self.desktop.status_notifier_items(), "the item to go")
 
 
+    def test_during_a_stalled_start_the_menu_opens_and_its_exit_ends_the_program(self):
+        program = self.launch(SITE, stalled=lambda path: path == "/yulu/bh/x.txt")
+        item = self.item_of(program)
+        self.desktop.bus_call(*item, f"{ITEM}.ContextMenu", "900", "1000")
+        wait_until(self.desktop.menu, "the menu a host's ContextMenu call asks for during the stall", timeout=3)
+        self.desktop.key("Escape")
+        wait_until(lambda: self.desktop.menu() is None, "the menu to close")
+        self.choose(item, "退出")
+        self.assertEqual(program.wait_for_exit(timeout=1.0), 0, "退出 from the host's menu during the stall")
+        self.assertEqual(self.requests.of("probe"), [], "the start-up went on after 退出")
+
+
 class XEmbedTrayUnderWindowManager(DesktopCase):
     tray = True
     window_manager = "openbox"
