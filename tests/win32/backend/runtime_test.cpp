@@ -280,11 +280,14 @@ TEST(Keys, TabMovesTheFocusAlongTheFormsTabStops) {
     for (const UnitDefinition& definition : built.form.units) {
         if (definition.tabStop) stops.push_back(built.unit(definition.name));
     }
-    const auto pressTab = [](bool shift) {
+    const auto holdShift = [](bool held) {
         BYTE keys[256];
         GetKeyboardState(keys);
-        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        keys[VK_SHIFT] = held ? 0x80 : 0;
         SetKeyboardState(keys);
+    };
+    const auto pressTab = [&holdShift](bool shift) {
+        holdShift(shift);
         SendMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
     };
     SetFocus(stops.back());
@@ -296,7 +299,7 @@ TEST(Keys, TabMovesTheFocusAlongTheFormsTabStops) {
     }
     pressTab(true);
     EXPECT_EQ(GetFocus(), stops[stops.size() - 2]) << "Shift+Tab";
-    pressTab(false);
+    holdShift(false);  // released again for the tests that follow
 }
 
 // The start-up does not wait on a fetch nobody sees.
