@@ -1,31 +1,79 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages needed to build, run and test the widget.
+# Installs the Debian 12 packages that one job needs, and nothing more:
+#   install-deps.sh run              build and run the widget
+#   install-deps.sh package          build the Debian package
+#   install-deps.sh windows          cross-build the Windows program and its tests, run them under Wine
+#   install-deps.sh windows-package  cross-build the Windows downloads
+#   install-deps.sh test             everything the tests need (all of the above and more)
+# Packages come without their recommendations, and no system service is enabled or started:
+# the tests' nginx is unpacked into the build tree instead of installed.
 set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
 
-packages=(
-    cmake ninja-build g++ pkg-config
-    qt6-base-dev libcurl4-openssl-dev libjpeg-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
-    clang-14 libfuzzer-14-dev libclang-rt-14-dev
-    fonts-wqy-microhei
-    xvfb xauth xdotool x11-utils xclip imagemagick trayer openbox dbus iproute2 util-linux
-    python3
-    dpkg-dev file lintian appstream desktop-file-utils man-db nginx debootstrap
+build=(cmake ninja-build g++ pkg-config)
+run=("${build[@]}" qt6-base-dev libcurl4-openssl-dev ca-certificates fonts-wqy-microhei python3
     # Qt's own button texts in the user's language
-    qt6-translations-l10n
+    qt6-translations-l10n)
+package=("${run[@]}" dpkg-dev file)
+# Without its recommended libraries Wine has no TLS (GnuTLS), no anti-aliased or CJK-linked
+# fonts and an X11 driver without RandR, XInput2 and the cursor and composite extensions.
+wine=(wine64 wine fonts-wine libgnutls30 libfreetype6 libxrandr2 libxrender1 libxcursor1 libxi6
+    libxinerama1 libxcomposite1 libxfixes3 libxxf86vm1 libgl1)
+windows=("${build[@]}" g++-mingw-w64-x86-64-posix googletest "${wine[@]}")
+windows_package=("${build[@]}" g++-mingw-w64-x86-64-posix nsis)
+test=("${package[@]}" "${windows[@]}" nsis
+    libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev
+    clang-14 libfuzzer-14-dev libclang-rt-14-dev
+    xvfb xauth xdotool x11-utils xclip imagemagick trayer openbox iproute2 util-linux
+    lintian appstream desktop-file-utils man-db debootstrap
+    # the session bus alone, without the system bus's service
+    dbus-daemon dbus-bin
     # the second window manager, a StatusNotifier host, and gdbus to look at its items
     icewm haskell-gtk-sni-tray-utils libglib2.0-bin
-    g++-mingw-w64-x86-64-posix wine64 wine googletest
-    nsis
-)
+    # what the unpacked nginx links against
+    libpcre2-8-0 libssl3 zlib1g libcrypt1)
 
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+set_name="${1:-test}"
+case "$set_name" in
+run) packages=("${run[@]}") ;;
+package) packages=("${package[@]}") ;;
+windows) packages=("${windows[@]}") ;;
+windows-package) packages=("${windows_package[@]}") ;;
+test) packages=("${test[@]}") ;;
+*)
+    echo "usage: $0 run|package|windows|windows-package|test" >&2
+    exit 2
+    ;;
+esac
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+updated=""
+update_once() {
+    [ -n "$updated" ] || $sudo apt-get update -qq
+    updated=yes
+}
+
+missing=()
+for name in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q "install ok installed" || missing+=("$name")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    update_once
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The packaging tests and benchmarks serve the site with Debian's nginx and its mime.types,
+# from an unpacked copy: installing the package would enable a web server at boot.
+if [ "$set_name" = test ]; then
+    nginx_root="$root/build-tools/nginx"
+    if [ ! -x "$nginx_root/usr/sbin/nginx" ]; then
+        update_once
+        downloads="$(mktemp -d)"
+        (cd "$downloads" && apt-get download -qq -o APT::Sandbox::User="$(id -un)" nginx nginx-common)
+        rm -rf "$nginx_root"
+        mkdir -p "$nginx_root"
+        for deb in "$downloads"/*.deb; do dpkg-deb -x "$deb" "$nginx_root"; done
+        rm -rf "$downloads"
+    fi
+fi

@@ -4,6 +4,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build_dir="${BUILD_DIR:-$root/build-package}"
+"$root/scripts/install-deps.sh" package
 BUILD_DIR="$build_dir" "$root/scripts/build.sh" -DBUILD_TESTING=OFF "$@"
 cpack --config "$build_dir/CPackConfig.cmake" -B "$build_dir" >/dev/null
 ls "$build_dir"/qingchuang_*.deb

@@ -6,8 +6,12 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build_dir="${BUILD_DIR:-$root/build}"
 
-"$root/scripts/install-deps.sh"
-BUILD_DIR="$build_dir" "$root/scripts/build.sh"
+"$root/scripts/install-deps.sh" run
+# The program alone: the tests and benchmarks are the test script's business. A tree
+# configured before, for the tests say, keeps its configuration.
+configure=()
+[ -f "$build_dir/CMakeCache.txt" ] || configure=(-DBUILD_TESTING=OFF)
+BUILD_DIR="$build_dir" TARGET=qingchuang "$root/scripts/build.sh" "${configure[@]}"
 
 if [ -z "${QINGCHUANG_SERVER_URL:-}" ]; then
     port="${QINGCHUANG_SITE_PORT:-8360}"

@@ -14,7 +14,7 @@ jobs="$(nproc)"
 repeat=(--repeat until-pass:2)
 wine_repeat=(--repeat until-pass:3)
 
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" test
 
 BUILD_DIR="$root/build" "$root/scripts/build.sh"
 ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs" --timeout 600 "${repeat[@]}"

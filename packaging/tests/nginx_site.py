@@ -10,6 +10,10 @@ import time
 from pathlib import Path
 
 SITE_CONF = Path(__file__).resolve().parents[1] / "nginx" / "qingchuang.conf"
+# Debian's nginx, unpacked there by scripts/install-deps.sh rather than installed as a service;
+# an nginx installed on the machine otherwise.
+UNPACKED = Path(__file__).resolve().parents[2] / "build-tools" / "nginx"
+NGINX_ROOT = UNPACKED if (UNPACKED / "usr/sbin/nginx").exists() else Path("/")
 
 MAIN_CONF = """
 daemon off;
@@ -21,7 +25,7 @@ http {{
     sendfile on;
     tcp_nopush on;
     types_hash_max_size 2048;
-    include /etc/nginx/mime.types;
+    include {mime_types};
     default_type application/octet-stream;
     access_log {state}/access.log;
     gzip on;
@@ -62,11 +66,11 @@ class NginxSite:
         self.config = os.path.join(self.state, "nginx.conf")
         self.error_log = os.path.join(self.state, "error.log")
         Path(self.state, "qingchuang.conf").write_text(site_conf(www, self.port))
-        Path(self.config).write_text(MAIN_CONF.format(state=self.state))
+        Path(self.config).write_text(MAIN_CONF.format(state=self.state, mime_types=NGINX_ROOT / "etc/nginx/mime.types"))
         self.process = None
 
     def nginx(self, *options):
-        return ["nginx", "-p", self.state, "-c", self.config, "-e", self.error_log, *options]
+        return [str(NGINX_ROOT / "usr/sbin/nginx"), "-p", self.state, "-c", self.config, "-e", self.error_log, *options]
 
     def check(self):
         return subprocess.run(self.nginx("-t"), capture_output=True, text=True, timeout=30)

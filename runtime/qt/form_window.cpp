@@ -1,6 +1,7 @@
 #include "runtime/qt/form_window.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
@@ -130,8 +131,11 @@ void FormWindow::mousePressEvent(QMouseEvent* event) {
     if (!moveByAnyPoint_ || event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     event->accept();
     placement_.movedByUser();
-    if (windowHandle() && windowHandle()->startSystemMove()) return;
-    grabOffset_ = event->globalPosition().toPoint() - logicalGeometry().topLeft();
+    const QPoint pressedAt = event->globalPosition().toPoint();
+    // The window manager moves from where the cursor is when it is asked. A cursor that moved on
+    // before this press was handled would leave the grip behind, so then the window follows it here.
+    if (QCursor::pos() == pressedAt && windowHandle() && windowHandle()->startSystemMove()) return;
+    grabOffset_ = pressedAt - logicalGeometry().topLeft();
 }
 
 void FormWindow::mouseMoveEvent(QMouseEvent* event) {

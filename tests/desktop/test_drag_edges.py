@@ -99,6 +99,21 @@ class UnderWindowManager(EdgeHide):
         self.desktop.drag(program.at(*BARE_SURFACE), (100, 50), hold=0.3)
         program.wait_for_position((before[0] + 100, before[1] + 50), "the window manager to move the window")
 
+    def test_a_press_on_the_bare_surface_that_moves_on_at_once_keeps_its_point_under_the_cursor(self):
+        program = self.launch_shown(SITE)
+        before = program.position()
+        grip = program.at(*BARE_SURFACE)
+        # One client sends the press and the first steps back to back, so the pointer has moved
+        # on before the program gets to the press, as under a hand quicker than the machine.
+        steps = [arg for step in range(1, 11)
+                 for arg in ("mousemove", str(grip[0] + 10 * step), str(grip[1] + 5 * step), "sleep", "0.02")]
+        try:
+            self.desktop.tool("xdotool", "mousemove", str(grip[0]), str(grip[1]), "mousedown", "1", *steps,
+                              "sleep", "0.3")
+        finally:
+            self.desktop.release()
+        program.wait_for_position((before[0] + 100, before[1] + 50), "the window to keep the grip under the cursor")
+
     def test_a_strip_put_elsewhere_shows_the_window_there(self):
         program = self.launch_at_rest(SITE)
         self.desktop.drag(program.at(*GRIP), (-800, 0))

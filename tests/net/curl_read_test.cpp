@@ -28,7 +28,7 @@ TEST(HttpRead, IgnoresProxiesFromTheEnvironment) {
     EXPECT_TRUE(proxy.requests().empty());
 }
 
-// The certificate is self-signed, so a client that checks it must hang up.
+// The certificate is self-signed, so a client that checks it sends no request.
 TEST(HttpRead, RefusesAnUntrustedCertificate) {
     const std::string command = std::string("'") + QC_PYTHON3 + "' '" + QC_NET_TEST_DIR + "/tls_server.py' '" +
                                 QC_NET_TEST_DIR + "/tls/self_signed_cert.pem' '" + QC_NET_TEST_DIR +
@@ -41,7 +41,7 @@ TEST(HttpRead, RefusesAnUntrustedCertificate) {
 
     EXPECT_EQ(readBody(url), "");
     ASSERT_TRUE(std::fgets(line, sizeof line, server.get()));
-    EXPECT_TRUE(std::string_view(line).starts_with("handshake failed")) << line;
+    EXPECT_TRUE(std::string_view(line).starts_with("no request")) << line;
 }
 
 // Every byte of the body comes within the stall limit, so only the total

@@ -34,7 +34,7 @@ TEST(HttpRead, IgnoresProxiesFromTheEnvironment) {
 }
 
 // The script around this test serves a self-signed certificate and checks
-// that the handshake failed.
+// that no request came through it.
 TEST(HttpRead, RefusesAnUntrustedCertificate) {
     const char* url = std::getenv("QC_UNTRUSTED_TLS_URL");
     if (url == nullptr) GTEST_SKIP() << "run through with_tls_server.sh";

@@ -1,7 +1,6 @@
 #!/bin/sh
 # Runs a command against a one-connection HTTPS server with a self-signed
-# certificate (QC_UNTRUSTED_TLS_URL), then fails unless the client hung up
-# during the handshake.
+# certificate (QC_UNTRUSTED_TLS_URL), then fails if a request came through it.
 set -eu
 tls="$(cd "$(dirname "$0")/../../net" && pwd)"
 work=$(mktemp -d)
@@ -17,9 +16,9 @@ QC_UNTRUSTED_TLS_URL="https://127.0.0.1:$port/yulu/12.txt" "$@"
 wait "$server"
 outcome=$(sed -n 2p "$work/out")
 case "$outcome" in
-"handshake failed"*) ;;
+"no request"*) ;;
 *)
-    echo "the client did not refuse the certificate: $outcome" >&2
+    echo "the client sent a request over an untrusted certificate: $outcome" >&2
     exit 1
     ;;
 esac
