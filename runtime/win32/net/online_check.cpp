@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "runtime/win32/net/user_proxy.h"
 #include "runtime/win32/net/web_address.h"
 #include "runtime/win32/net/winhttp_exchange.h"
 
@@ -104,8 +105,15 @@ bool OnlineCheck::check() {
 
 bool OnlineCheck::probeAnswers() {
     if (!state_->probe || state_->aborted.raised()) return false;
-    Exchange exchange({L"test", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, state_->timeout, state_->timeout,
-                       Clock::now() + state_->timeout, state_->aborted.handle()});
+    const auto deadline = Clock::now() + state_->timeout;
+    // The proxy of the user's own settings, as the user's browser would go.
+    const WebAddress& probe = *state_->probe;
+    const ProxyChoice proxy = userProxyFor(widenAscii((probe.secure ? "https://" : "http://") + probe.host + ":" +
+                                                      std::to_string(probe.port) + probe.target));
+    if (Clock::now() >= deadline || state_->aborted.raised()) return false;
+    Exchange exchange({L"test", proxy.access, state_->timeout, state_->timeout, deadline, state_->aborted.handle(),
+                       proxy.name.empty() ? WINHTTP_NO_PROXY_NAME : proxy.name.c_str(),
+                       proxy.bypass.empty() ? WINHTTP_NO_PROXY_BYPASS : proxy.bypass.c_str()});
     const auto response = exchange.get(*state_->probe, nullptr, L"Cache-Control: no-cache\r\n");
     // A status line is the answer; the body does not matter.
     return response && response->status() > 0;

@@ -27,8 +27,8 @@ public:
     OnlineCheck(const OnlineCheck&) = delete;
     OnlineCheck& operator=(const OnlineCheck&) = delete;
 
-    // hasNetworkInterface(), then one GET of the probe with the system's proxy
-    // settings: true when any HTTP response comes back within the time-out,
+    // hasNetworkInterface(), then one GET of the probe through the proxy of the
+    // current user's Internet settings (user_proxy.h): true when any HTTP response comes back within the time-out,
     // whatever its status. False once aborted.
     bool check();
     // Only the probe, without asking for adapters first.

@@ -104,7 +104,7 @@ std::string narrowHeader(std::wstring_view wide) {
 }  // namespace
 
 Exchange::Exchange(const ExchangeOptions& options) : options_(options) {
-    session_ = WinHttpOpen(options_.userAgent, options_.proxyAccess, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS,
+    session_ = WinHttpOpen(options_.userAgent, options_.proxyAccess, options_.proxyName, options_.proxyBypass,
                            WINHTTP_FLAG_ASYNC);
     if (session_ == nullptr) return;
     const int connect = static_cast<int>(milliseconds(options_.connectTimeout));

@@ -43,6 +43,9 @@ struct ExchangeOptions {
     std::chrono::milliseconds stallTimeout{5'000};
     Clock::time_point deadline;
     HANDLE stop = nullptr;  // a manual-reset event; once set, every wait ends
+    // With WINHTTP_ACCESS_TYPE_NAMED_PROXY: the proxy and the hosts that bypass it.
+    const wchar_t* proxyName = WINHTTP_NO_PROXY_NAME;
+    const wchar_t* proxyBypass = WINHTTP_NO_PROXY_BYPASS;
 };
 
 // The answer to one request: its head has arrived, its body waits.

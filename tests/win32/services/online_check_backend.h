@@ -17,7 +17,6 @@ inline bool probeAnswers(const std::string& url, std::chrono::milliseconds timeo
     return win32::OnlineCheck(url, timeout).probeAnswers();
 }
 
-// The proxy the probe takes is Wine's system setting, which a test process cannot change.
 class OnlineCheck : public testing::Test {};
 
 // The probe the answer table sends: its silent cases end sooner.

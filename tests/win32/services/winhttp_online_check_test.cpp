@@ -1,5 +1,5 @@
 // The online check cases that only the Windows check runs: its own time-out,
-// its abort, Wine's system proxy, the address table's verdict, and the
+// its abort, the user's proxy settings, the address table's verdict, and the
 // machine without an adapter.
 
 #include "online_check_cases.h"
@@ -39,17 +39,81 @@ TEST_F(OnlineCheck, AbortEndsAWaitingProbe) {
     EXPECT_FALSE(result.get());
 }
 
-// Unlike the quote reads, the probe goes the way the user's browser would:
-// here through the proxy that the environment names (Wine's system setting).
-TEST_F(OnlineCheck, ProbeUsesTheSystemsProxy) {
-    const RefusingPort direct;
-    const std::string probeUrl = direct.url("/generate_204");
-    // Wine's WinHTTP asks a proxy for the path alone, Windows for the whole URL.
-    const auto proxy = environmentProxy({{probeUrl, httpAnswer(204, "")}, {"/generate_204", httpAnswer(204, "")}});
-    if (!proxy) GTEST_SKIP() << "run through with_proxy_environment.sh";
+// The current user's Internet settings as the control panel stores them,
+// for one case: the flags, the proxy named by hand, and the address of an
+// automatic configuration script.
+class UserProxySettings {
+public:
+    UserProxySettings(DWORD flags, const std::string& proxy, const std::string& script) {
+        std::string blob;
+        const auto put = [&blob](DWORD value) { blob.append(reinterpret_cast<const char*>(&value), sizeof value); };
+        const auto putText = [&](const std::string& text) {
+            put(static_cast<DWORD>(text.size()));
+            blob += text;
+        };
+        put(0x46);  // the settings' version
+        put(0);     // how often they were changed
+        put(flags);
+        putText(proxy);
+        putText("");  // the hosts that bypass it
+        putText(script);
+        RegCreateKeyExW(HKEY_CURRENT_USER, connectionsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key_, nullptr);
+        RegSetValueExW(key_, settingsValue, 0, REG_BINARY, reinterpret_cast<const BYTE*>(blob.data()),
+                       static_cast<DWORD>(blob.size()));
+    }
+    ~UserProxySettings() {
+        RegDeleteValueW(key_, settingsValue);
+        RegCloseKey(key_);
+    }
+    UserProxySettings(const UserProxySettings&) = delete;
+    UserProxySettings& operator=(const UserProxySettings&) = delete;
 
-    EXPECT_TRUE(probeAnswers(probeUrl, 2s));
-    EXPECT_EQ(proxy->requests().size(), 1u);
+    static constexpr DWORD direct = 0x1, named = 0x2, script = 0x4;
+
+private:
+    static constexpr const wchar_t* connectionsKey =
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\Connections";
+    static constexpr const wchar_t* settingsValue = L"DefaultConnectionSettings";
+    HKEY key_ = nullptr;
+};
+
+// Unlike the quote reads, the probe goes the way the user's browser would:
+// through the proxy of the user's settings, named by hand or chosen by a
+// script, the script first. Its own Wine prefix keeps the settings from the
+// other tests.
+TEST(UserProxy, TheProbeTakesTheProxyOfTheUsersSettings) {
+    // Any answer counts, the proxy's own "missing" page too.
+    LoopbackServer proxy;
+    const std::string viaProxy = "127.0.0.1:" + std::to_string(proxy.port());
+    LoopbackServer scripts({{"/proxy.pac", httpAnswer(200, "function FindProxyForURL(url, host) { return \"PROXY " +
+                                                               viaProxy + "\"; }")},
+                            {"/direct.pac", httpAnswer(200, "function FindProxyForURL(url, host) "
+                                                            "{ return \"DIRECT\"; }")}});
+    const RefusingPort nothing;
+    const struct {
+        const char* name;
+        DWORD flags;
+        std::string named;
+        std::string script;
+        std::size_t proxied;
+    } cases[] = {
+        {"a proxy named by hand", UserProxySettings::direct | UserProxySettings::named, viaProxy, "", 1},
+        {"a configuration script", UserProxySettings::direct | UserProxySettings::script, "",
+         scripts.url("/proxy.pac"), 1},
+        {"a script that says direct, before the proxy named", UserProxySettings::named | UserProxySettings::script,
+         "127.0.0.1:" + std::to_string(nothing.port()), scripts.url("/direct.pac"), 0},
+        {"the named proxy when the script cannot be had", UserProxySettings::named | UserProxySettings::script,
+         viaProxy, nothing.url("/proxy.pac"), 1},
+    };
+    LoopbackServer server({{"/generate_204", httpAnswer(204, "")}});
+    for (const auto& c : cases) {
+        const std::size_t before = proxy.requests().size();
+        const UserProxySettings settings(c.flags, c.named, c.script);
+        // Asked directly the probe finds nobody; only the proxy, or the server when it goes direct, answers.
+        EXPECT_TRUE(probeAnswers(c.proxied ? nothing.url("/generate_204") : server.url("/generate_204"), 3s))
+            << c.name;
+        EXPECT_EQ(proxy.requests().size() - before, c.proxied) << c.name;
+    }
 }
 
 TEST(AddressTable, OnlyAConnectedAddressOutsideLoopbackCounts) {
