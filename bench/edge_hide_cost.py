@@ -19,7 +19,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "desktop"))
 os.environ.setdefault("QINGCHUANG_PROGRAM", os.path.join(sys.argv[1] if len(sys.argv) > 1 else
                                                          os.path.join(ROOT, "build"), "qingchuang"))
-from desktop_budget import cpu_seconds  # noqa: E402
+from linux_budget import cpu_seconds  # noqa: E402
 from harness import Program, quote_site  # noqa: E402
 from loopback import RecordingServer, RequestLog  # noqa: E402
 from waits import wait_until  # noqa: E402

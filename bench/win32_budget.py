@@ -26,7 +26,7 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "desktop"))
-from budget_desktop import MapWatcher, serve_sample_site  # noqa: E402
+from startup_fixture import MapWatcher, serve_sample_site  # noqa: E402
 
 SIZE_BUDGET = 1024 * 1024
 STARTUP_BUDGET = 1.5

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Start-up time, peak memory and idle CPU of the real widget under Xvfb.
 
-    python3 bench/desktop_budget.py [BUILD_DIR] [runs]
+    python3 bench/linux_budget.py [BUILD_DIR] [runs]
 
 Serves the sample site on loopback, starts the widget a few times and reports
 the median time from launch until its window is mapped, its peak resident
@@ -17,7 +17,7 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "desktop"))
-from budget_desktop import MapWatcher, serve_sample_site  # noqa: E402
+from startup_fixture import MapWatcher, serve_sample_site  # noqa: E402
 from xdisplay import Desktop  # noqa: E402
 
 
