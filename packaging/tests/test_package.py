@@ -42,6 +42,11 @@ class Package(unittest.TestCase):
         result = run("lintian", "--fail-on", "error,warning", str(self.deb))
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
+    def test_program_is_built_with_debians_hardening(self):
+        tags = "hardening-no-relro,hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-pie"
+        result = run("lintian", "--tags", tags, str(self.deb))
+        self.assertEqual(result.stdout.strip(), "", "lintian finds the program unhardened")
+
     def test_package_runs_no_scripts_of_its_own(self):
         # So what dpkg lists is all it puts on a system, and removing it takes all of that away.
         control = Path(tempfile.mkdtemp(dir=self.root))
