@@ -1,7 +1,7 @@
 // The Win32 runtime: events reach their bindings, destruction is queued, the
 // window follows the system's moves and stays behind when shown again, the
 // hidden view fetches its page once the window shows, Tab follows the form's
-// stops, and a read is waited for with the window served, no handler run and
+// stops, the tray icon comes back with a new shell, and a read is waited for with the window served, no handler run and
 // a close honoured. The edit boxes are in edit_box_test.cpp.
 
 #include <windows.h>
@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/assets/assets.h"
 #include "app/form/form.h"
 #include "app/form/units.h"
 #include "runtime/gbk.h"
@@ -195,6 +196,41 @@ TEST(HiddenView, APageSetBeforeTheWindowShowsIsFetchedOnceItShows) {
     built.runtime.showIfStillThere();
     for (int poll = 0; poll < 150 && server.requests().empty(); ++poll) Sleep(20);
     EXPECT_EQ(server.requests().size(), 1u);
+}
+
+// The shell's icon of the window, asked for as only a change of the icon it holds can be.
+bool shellHoldsTheIconOf(HWND window) {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = window;
+    data.uID = 1;
+    return Shell_NotifyIconW(NIM_MODIFY, &data);
+}
+
+bool becomesWithin5s(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        pumpFor(10);
+    }
+    return true;
+}
+
+// A shell that starts anew has none of the icons of the one before, and
+// tells every window so with TaskbarCreated.
+TEST(Tray, TheIconComesBackWhenTheShellStartsAnew) {
+    RecordingForm built;
+    HWND window = built.runtime.window();
+    built.runtime.setTrayIcon(ByteSet{std::string(assets::programIcon())}, "晴窗拾句"_gbk);
+    ASSERT_TRUE(becomesWithin5s([window] { return shellHoldsTheIconOf(window); })) << "the icon never showed";
+    NOTIFYICONDATAW lost{};
+    lost.cbSize = sizeof lost;
+    lost.hWnd = window;
+    lost.uID = 1;
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &lost));
+    PostMessageW(window, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(becomesWithin5s([window] { return shellHoldsTheIconOf(window); }))
+        << "the icon did not come back: the user has no tray menu and no way to show a hidden window";
 }
 
 TEST(Labels, ACaptionShowsOnOneLine) {
