@@ -123,7 +123,7 @@ TEST(NetworkWait, TheWindowIsPaintedButInputFromMeanwhileIsDroppedNotReplayed) {
     EXPECT_EQ(built.ran, std::vector<std::string>{}) << "input from the wait was replayed after it";
 }
 
-TEST(OffWindowBoxes, TakeNoKeystrokesSoAClickStillMakesFortyFourPicks) {
+TEST(OffWindowBoxes, TakeNoKeystrokesSoTheDrawCountAndTheListStayAsWritten) {
     struct Case {
         const char* what;
         UnitName box;
