@@ -31,10 +31,8 @@ bool isWebAddress(const std::string& value) {
     return webAddressForRead(value) && !holdsBlank(value) && !namesPortZero(value);
 }
 
-std::string setting(const EnvironmentLookup& lookup, const char* name, const char* buildDefault) {
-    const std::string chosen = lookup(name).value_or(buildDefault);
-    if (!isWebAddress(chosen)) throw SettingsError(name, "must be an http or https URL", chosen);
-    return chosen;
+void requireWebAddress(const char* name, const std::string& value) {
+    if (!isWebAddress(value)) throw SettingsError(name, "must be an http or https URL", value);
 }
 
 // How many bytes the first `characters` characters of UTF-8 take.
@@ -73,14 +71,16 @@ std::string SettingsError::shortMessage(std::size_t longestValue) const {
 }
 
 Settings loadSettings(const EnvironmentLookup& lookup) {
-    Settings settings{
-        setting(lookup, "QINGCHUANG_SERVER_URL", QINGCHUANG_SERVER_URL),
-        setting(lookup, "QINGCHUANG_PROBE_URL", QINGCHUANG_PROBE_URL),
+    const Settings settings{
+        lookup("QINGCHUANG_SERVER_URL").value_or(QINGCHUANG_SERVER_URL),
+        lookup("QINGCHUANG_PROBE_URL").value_or(QINGCHUANG_PROBE_URL),
     };
+    requireWebAddress("QINGCHUANG_SERVER_URL", settings.serverBaseUrl);
     // Every server file's address is this base with a path appended.
     if (!settings.serverBaseUrl.ends_with('/')) {
         throw SettingsError("QINGCHUANG_SERVER_URL", "must end in \"/\"", settings.serverBaseUrl);
     }
+    requireWebAddress("QINGCHUANG_PROBE_URL", settings.probeUrl);
     return settings;
 }
 
