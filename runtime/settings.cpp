@@ -2,16 +2,19 @@
 
 #include <cstdlib>
 
+#include "runtime/folder_read.h"
 #include "runtime/web_address.h"
 
 namespace qc {
 namespace {
 
-std::string setting(const EnvironmentLookup& lookup, const char* name, const char* buildDefault) {
+std::string setting(const EnvironmentLookup& lookup, const char* name, const std::string& buildDefault,
+                    bool mayBeFolder = false) {
     const char* value = lookup(name);
     const std::string chosen = value != nullptr ? value : buildDefault;
-    if (!webAddressForRead(chosen)) {
-        throw SettingsError(std::string(name) + " must be an http or https URL, not \"" + chosen + "\"");
+    if (!webAddressForRead(chosen) && !(mayBeFolder && folderOfBaseUrl(chosen))) {
+        const char* kinds = mayBeFolder ? "an http, https or file:/// URL" : "an http or https URL";
+        throw SettingsError(std::string(name) + " must be " + kinds + ", not \"" + chosen + "\"");
     }
     return chosen;
 }
@@ -20,7 +23,8 @@ std::string setting(const EnvironmentLookup& lookup, const char* name, const cha
 
 Settings loadSettings(const EnvironmentLookup& lookup) {
     Settings settings{
-        setting(lookup, "QINGCHUANG_SERVER_URL", QINGCHUANG_SERVER_URL),
+        // The quote server may be a folder; the built-in one may lie beside the program.
+        setting(lookup, "QINGCHUANG_SERVER_URL", withProgramFolder(QINGCHUANG_SERVER_URL), true),
         setting(lookup, "QINGCHUANG_PROBE_URL", QINGCHUANG_PROBE_URL),
     };
     // Every server file's address is this base with a path appended.

@@ -23,8 +23,9 @@ using EnvironmentLookup = std::function<const char*(const char*)>;
 
 // The build's defaults, each overridden by the environment variable of the
 // same name (QINGCHUANG_SERVER_URL, QINGCHUANG_PROBE_URL). Throws
-// SettingsError for a value that is not an http(s) URL, or a base URL that
-// does not end in "/".
+// SettingsError for a value that is not an http(s) URL (the server may also be
+// a folder's file:/// URL, runtime/folder_read.h), or a base URL that does not
+// end in "/".
 Settings loadSettings(const EnvironmentLookup& lookup);
 
 // The same, from the process environment.

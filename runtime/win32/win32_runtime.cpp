@@ -11,6 +11,7 @@
 #include <thread>
 #include <utility>
 
+#include "runtime/folder_read.h"
 #include "runtime/gbk.h"
 #include "runtime/win32/net/open_url.h"
 #include "runtime/win32/edit_box.h"
@@ -552,10 +553,14 @@ bool Win32Runtime::runWhilePumping(std::function<void()> work, const std::functi
 ByteSet Win32Runtime::httpRead(const Text& url, std::size_t maxBodyBytes) {
     // Once the program is ending nothing more is fetched.
     if (!usable()) return {};
+    auto body = std::make_shared<ByteSet>();
+    if (isFolderAddress(url)) {
+        const bool done = runWhilePumping([url, maxBodyBytes, body] { *body = readFromServerFolder(url, maxBodyBytes); }, {});
+        return done ? std::move(*body) : ByteSet{};
+    }
     HttpLimits limits;
     limits.maxBodyBytes = maxBodyBytes;
     auto read = std::make_shared<HttpRead>(url, limits);
-    auto body = std::make_shared<ByteSet>();
     const bool done = runWhilePumping([read, body] { *body = read->read(); }, [read] { read->abort(); });
     return done ? std::move(*body) : ByteSet{};
 }
