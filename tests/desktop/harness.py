@@ -218,9 +218,10 @@ class DesktopCase(unittest.TestCase):
     def tearDownClass(cls):
         cls.desktop.close()
 
-    def launch(self, files, namespace=None, env=None, stalled=lambda path: False):
+    def launch(self, files, namespace=None, env=None, stalled=lambda path: False, server_url=None):
         """Starts quote and probe servers and the program; returns the program. The quote
-        server leaves the requests whose path passes `stalled` unanswered until released."""
+        server leaves the requests whose path passes `stalled` unanswered until released;
+        server_url, when given, is the program's quote server in its place."""
         self.requests = RequestLog()
         self.desktop.forget_opened_urls()
 
@@ -232,7 +233,7 @@ class DesktopCase(unittest.TestCase):
         self.quote_server, self.probe_server = quotes, probe
         self.addCleanup(quotes.stop)
         self.addCleanup(probe.stop)
-        program = Program(self.desktop, quotes.url, probe.url, namespace, env)
+        program = Program(self.desktop, server_url or quotes.url, probe.url, namespace, env)
         self.addCleanup(program.stop)
         return program
 
