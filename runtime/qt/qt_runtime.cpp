@@ -380,7 +380,8 @@ ByteSet QtRuntime::httpRead(const Text& url, std::size_t maxBodyBytes) {
     limits.maxBodyBytes = maxBodyBytes;
     ByteSet body;
     const auto read = [&](std::stop_token stop) {
-        body = isFolderAddress(url) ? readFromServerFolder(url, maxBodyBytes) : qc::httpRead(url, limits, std::move(stop));
+        body = isFolderAddress(url) ? readFromServerFolder(url, maxBodyBytes)
+                                    : qc::httpRead(url, limits, std::move(stop));
     };
     if (!awaitNetwork(read)) return {};
     return body;

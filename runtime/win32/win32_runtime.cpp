@@ -554,8 +554,10 @@ ByteSet Win32Runtime::httpRead(const Text& url, std::size_t maxBodyBytes) {
     // Once the program is ending nothing more is fetched.
     if (!usable()) return {};
     auto body = std::make_shared<ByteSet>();
+    // A folder on a slow disk is waited for as a server is: painted and closable.
     if (isFolderAddress(url)) {
-        const bool done = runWhilePumping([url, maxBodyBytes, body] { *body = readFromServerFolder(url, maxBodyBytes); }, {});
+        const auto read = [url, maxBodyBytes, body] { *body = readFromServerFolder(url, maxBodyBytes); };
+        const bool done = runWhilePumping(read, {});
         return done ? std::move(*body) : ByteSet{};
     }
     HttpLimits limits;
