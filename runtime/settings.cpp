@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "runtime/folder_read.h"
 #include "runtime/web_address.h"
 
 namespace qc {
@@ -33,6 +34,13 @@ bool isWebAddress(const std::string& value) {
 
 void requireWebAddress(const char* name, const std::string& value) {
     if (!isWebAddress(value)) throw SettingsError(name, "must be an http or https URL", value);
+}
+
+// The quote server may also be a folder (runtime/folder_read.h).
+void requireServerAddress(const std::string& value) {
+    if (!isWebAddress(value) && !folderOfBaseUrl(value)) {
+        throw SettingsError("QINGCHUANG_SERVER_URL", "must be an http, https or file:/// URL", value);
+    }
 }
 
 // How many bytes the first `characters` characters of UTF-8 take.
@@ -72,10 +80,11 @@ std::string SettingsError::shortMessage(std::size_t longestValue) const {
 
 Settings loadSettings(const EnvironmentLookup& lookup) {
     const Settings settings{
-        lookup("QINGCHUANG_SERVER_URL").value_or(QINGCHUANG_SERVER_URL),
+        // The built-in server may be the folder beside the program.
+        lookup("QINGCHUANG_SERVER_URL").value_or(withProgramFolder(QINGCHUANG_SERVER_URL)),
         lookup("QINGCHUANG_PROBE_URL").value_or(QINGCHUANG_PROBE_URL),
     };
-    requireWebAddress("QINGCHUANG_SERVER_URL", settings.serverBaseUrl);
+    requireServerAddress(settings.serverBaseUrl);
     // Every server file's address is this base with a path appended.
     if (!settings.serverBaseUrl.ends_with('/')) {
         throw SettingsError("QINGCHUANG_SERVER_URL", "must end in \"/\"", settings.serverBaseUrl);

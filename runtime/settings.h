@@ -36,7 +36,8 @@ using EnvironmentLookup = std::function<std::optional<std::string>(const char*)>
 // The build's defaults, each overridden by the environment variable of the
 // same name (QINGCHUANG_SERVER_URL, QINGCHUANG_PROBE_URL). Throws
 // SettingsError for a value that is not an http(s) URL, holds a blank or
-// names port 0, or a base URL that does not end in "/".
+// names port 0 (the server may also be a folder's file:/// URL,
+// runtime/folder_read.h), or a base URL that does not end in "/".
 Settings loadSettings(const EnvironmentLookup& lookup);
 
 // The same, from the process environment as the system gives it: on Windows

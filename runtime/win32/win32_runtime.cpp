@@ -11,6 +11,7 @@
 #include <thread>
 #include <utility>
 
+#include "runtime/folder_read.h"
 #include "runtime/gbk.h"
 #include "runtime/win32/net/open_url.h"
 #include "runtime/win32/edit_box.h"
@@ -552,10 +553,16 @@ bool Win32Runtime::runWhilePumping(std::function<void()> work, const std::functi
 ByteSet Win32Runtime::httpRead(const Text& url, std::size_t maxBodyBytes) {
     // Once the program is ending nothing more is fetched.
     if (!usable()) return {};
+    auto body = std::make_shared<ByteSet>();
+    // A folder on a slow disk is waited for as a server is: painted and closable.
+    if (isFolderAddress(url)) {
+        const auto read = [url, maxBodyBytes, body] { *body = readFromServerFolder(url, maxBodyBytes); };
+        const bool done = runWhilePumping(read, {});
+        return done ? std::move(*body) : ByteSet{};
+    }
     HttpLimits limits;
     limits.maxBodyBytes = maxBodyBytes;
     auto read = std::make_shared<HttpRead>(url, limits);
-    auto body = std::make_shared<ByteSet>();
     const bool done = runWhilePumping([read, body] { *body = read->read(); }, [read] { read->abort(); });
     return done ? std::move(*body) : ByteSet{};
 }

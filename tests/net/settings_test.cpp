@@ -1,5 +1,7 @@
 #include "runtime/settings.h"
 
+#include "runtime/folder_read.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,9 +22,16 @@ Settings loadFrom(const Environment& environment) {
     });
 }
 
+#ifdef _WIN32
+#define QC_FOLDER_URL "file:///C:/qingchuang/www/"
+#else
+#define QC_FOLDER_URL "file:///usr/share/qingchuang/www/"
+#endif
+
+// The built-in server may name the program's folder, found only as it runs.
 TEST(Settings, DefaultsComeFromTheBuild) {
     const Settings settings = loadFrom({});
-    EXPECT_EQ(settings.serverBaseUrl, QINGCHUANG_SERVER_URL);
+    EXPECT_EQ(settings.serverBaseUrl, withProgramFolder(QINGCHUANG_SERVER_URL));
     EXPECT_EQ(settings.probeUrl, QINGCHUANG_PROBE_URL);
 }
 
@@ -54,12 +63,15 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"ServerWithPortAndPath",
                  {{"QINGCHUANG_SERVER_URL", "http://10.0.0.7:8080/qingchuang/"}},
                  {"http://10.0.0.7:8080/qingchuang/", QINGCHUANG_PROBE_URL}},
+        GoodCase{"ServerFolder",
+                 {{"QINGCHUANG_SERVER_URL", QC_FOLDER_URL}},
+                 {QC_FOLDER_URL, QINGCHUANG_PROBE_URL}},
         GoodCase{"ProbeOverridden",
                  {{"QINGCHUANG_PROBE_URL", "http://127.0.0.1:9/generate_204"}},
-                 {QINGCHUANG_SERVER_URL, "http://127.0.0.1:9/generate_204"}},
+                 {withProgramFolder(QINGCHUANG_SERVER_URL), "http://127.0.0.1:9/generate_204"}},
         GoodCase{"ProbeNeedsNoTrailingSlash",
                  {{"QINGCHUANG_PROBE_URL", "https://probe.example.org"}},
-                 {QINGCHUANG_SERVER_URL, "https://probe.example.org"}},
+                 {withProgramFolder(QINGCHUANG_SERVER_URL), "https://probe.example.org"}},
         GoodCase{"ServerWithHanPath",
                  {{"QINGCHUANG_SERVER_URL", "http://127.0.0.1:8360/中文/"}},
                  {"http://127.0.0.1:8360/中文/", QINGCHUANG_PROBE_URL}},
@@ -97,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BadCase{"ServerEmpty", "QINGCHUANG_SERVER_URL", ""},
                     BadCase{"ServerWithoutScheme", "QINGCHUANG_SERVER_URL", "127.0.0.1:8360/"},
                     BadCase{"ServerFtp", "QINGCHUANG_SERVER_URL", "ftp://quotes.example.org/"},
-                    BadCase{"ServerLocalFolder", "QINGCHUANG_SERVER_URL", "file:///srv/site/"},
+                    BadCase{"ServerFolderOnAnotherHost", "QINGCHUANG_SERVER_URL", "file://quotes.example.org/srv/"},
+                    BadCase{"ServerFolderWithoutTrailingSlash", "QINGCHUANG_SERVER_URL", "file:///srv/site"},
                     BadCase{"ServerWithoutHost", "QINGCHUANG_SERVER_URL", "http:///yulu/"},
                     BadCase{"ServerWithOneSlash", "QINGCHUANG_SERVER_URL", "http:/quotes.example.org/"},
                     BadCase{"ServerWithoutTrailingSlash", "QINGCHUANG_SERVER_URL", "http://127.0.0.1:8360"},
@@ -111,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"ProbePortZero", "QINGCHUANG_PROBE_URL", "http://[::1]:00/generate_204"},
                     BadCase{"ProbeWithBlank", "QINGCHUANG_PROBE_URL", "http://127.0.0.1/generate 204"},
                     BadCase{"ProbeNotAUrl", "QINGCHUANG_PROBE_URL", "online please"},
-                    BadCase{"ProbeFtp", "QINGCHUANG_PROBE_URL", "ftp://probe.example.org/x"}),
+                    BadCase{"ProbeFtp", "QINGCHUANG_PROBE_URL", "ftp://probe.example.org/x"},
+                    BadCase{"ProbeFolder", "QINGCHUANG_PROBE_URL", QC_FOLDER_URL}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What the system hands the program: on Windows a wide string, on Linux UTF-8 bytes.
