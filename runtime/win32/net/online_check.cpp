@@ -104,7 +104,8 @@ bool OnlineCheck::check() {
 
 bool OnlineCheck::probeAnswers() {
     if (!state_->probe || state_->aborted.raised()) return false;
-    Exchange exchange({L"test", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, state_->timeout, state_->timeout,
+    static const std::wstring userAgent = widenAscii(probeUserAgent);
+    Exchange exchange({userAgent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, state_->timeout, state_->timeout,
                        Clock::now() + state_->timeout, state_->aborted.handle()});
     const auto response = exchange.get(*state_->probe, nullptr, L"Cache-Control: no-cache\r\n");
     // A status line is the answer; the body does not matter.
