@@ -32,9 +32,9 @@ void HtmlViewer::load() {
 }
 
 void HtmlViewer::stop() {
-    // The fetch holds its own read: it is told to stop, and nobody waits for it.
+    // Aborted, the read returns at once, whatever it was waiting for.
     if (page_) page_->abort();
-    if (loader_.joinable()) loader_.detach();
+    if (loader_.joinable()) loader_.join();
     page_.reset();
 }
 

@@ -109,7 +109,7 @@ TEST(HttpRead, AServerThatFallsSilentIsGivenUpAfterFiveSeconds) {
     const auto took = timed([&] { body = readBody(server.url("/file")); });
     EXPECT_EQ(body, "first ten!");
     EXPECT_GE(took, 4500ms) << "given up before the silence limit";
-    EXPECT_LT(took, 7s) << "the silence limit is 5 s, the total 15 s";
+    EXPECT_LT(took, 7s) << "the read waited past the 5 s silence limit";
 }
 
 // The connect limit bounds each hop's connection, a redirect's too; the

@@ -38,7 +38,7 @@ TEST_F(OnlineCheck, AProbeNeverAnsweredIsGivenUpAfterFiveSeconds) {
     EXPECT_FALSE(probeAnswers(probe.url("/generate_204")));
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::milliseconds(4500)) << "given up before the probe's limit";
-    EXPECT_LT(took, std::chrono::seconds(7)) << "the probe's limit is 5 s";
+    EXPECT_LT(took, std::chrono::seconds(7)) << "the probe waited past its 5 s";
 }
 
 TEST_F(OnlineCheck, ProbeAsksPastCaches) {
