@@ -392,6 +392,7 @@ TEST(Waiting, ACloseDuringAReadEndsTheProgramAtOnce) {
             << "the read was waited for";
         EXPECT_FALSE(built.runtime.windowExists());
         EXPECT_TRUE(built.log.empty()) << "a handler ran for the close";
+        EXPECT_TRUE(built.runtime.isOnline()) << "no offline message without a window";
     }
 }
 
