@@ -39,9 +39,8 @@ std::size_t appendBody(char* data, std::size_t, std::size_t count, void* target)
 }
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(),
-                      [](char wanted, char given) { return std::tolower(static_cast<unsigned char>(given)) == wanted; });
+    const auto same = [](char wanted, char given) { return std::tolower(static_cast<unsigned char>(given)) == wanted; };
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), same);
 }
 
 // A head that ends in a redirect libcurl follows is followed by a connection
@@ -89,10 +88,10 @@ std::unique_ptr<Request> prepare(const Text& url, const HttpLimits& limits) {
     }
     auto request = std::make_unique<Request>(
         Request{net::makeCurlEasy(), net::makeHeaders("Accept: */*"), Body{{}, limits.maxBodyBytes, limits.stallTimeout, {}}});
-    request->body.handle = request->curl.get();
     if (!request->curl) {
         return nullptr;
     }
+    request->body.handle = request->curl.get();
     CURL* handle = request->curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, address->c_str());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");

@@ -14,7 +14,8 @@ HtmlViewerUnit::HtmlViewerUnit(QWidget* parent) : QWidget(parent) {
 }
 
 void HtmlViewerUnit::setAddress(const Text& address) {
-    page_ = address.empty() ? nullptr : std::make_unique<BackgroundRead>(address, HttpLimits{.maxBodyBytes = backgroundPageCap});
+    page_ = address.empty() ? nullptr
+                            : std::make_unique<BackgroundRead>(address, HttpLimits{.maxBodyBytes = backgroundPageCap});
     poll();
 }
 

@@ -107,15 +107,16 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         AddressLength length = sizeof address;
-        if (listener_ == noSocket || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 || listen(listener_, 0) != 0) {
+        auto* named = reinterpret_cast<sockaddr*>(&address);
+        if (listener_ == noSocket || bind(listener_, named, length) != 0 ||
+            getsockname(listener_, named, &length) != 0 || listen(listener_, 0) != 0) {
             throw std::runtime_error("no loopback listener");
         }
         port_ = ntohs(address.sin_port);
         for (Socket& filler : fillers_) {
             filler = openStreamSocket();
             setNonBlocking(filler);
-            connect(filler, reinterpret_cast<sockaddr*>(&address), length);
+            connect(filler, named, length);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }

@@ -30,8 +30,9 @@ inline constexpr bool tooManyRedirectsGiveEmpty = false;
 class StoppableRead {
 public:
     explicit StoppableRead(std::string url)
-        : result_(std::async(std::launch::async,
-                             [url = std::move(url), stop = stop_.get_token()] { return httpRead(url, {}, stop).bytes; })) {}
+        : result_(std::async(std::launch::async, [url = std::move(url), stop = stop_.get_token()] {
+              return httpRead(url, {}, stop).bytes;
+          })) {}
     ~StoppableRead() { stop(); }
     StoppableRead(const StoppableRead&) = delete;
     StoppableRead& operator=(const StoppableRead&) = delete;

@@ -32,8 +32,9 @@ inline bool tableProbeAnswers(const std::string& url) {
 class StoppableProbe {
 public:
     explicit StoppableProbe(std::string url)
-        : result_(std::async(std::launch::async,
-                             [url = std::move(url), stop = stop_.get_token()] { return probeAnswers(url, stop); })) {}
+        : result_(std::async(std::launch::async, [url = std::move(url), stop = stop_.get_token()] {
+              return probeAnswers(url, stop);
+          })) {}
     ~StoppableProbe() { stop(); }
     StoppableProbe(const StoppableProbe&) = delete;
     StoppableProbe& operator=(const StoppableProbe&) = delete;
