@@ -5,9 +5,6 @@
 
 #include <cstdlib>
 #include <future>
-#include <stdexcept>
-
-#include "test_sockets.h"
 
 namespace qc::test {
 namespace {
