@@ -3,12 +3,6 @@
 #include <utility>
 
 namespace qc::win32 {
-namespace {
-
-constexpr std::size_t pageCap = 1024 * 1024;
-
-}  // namespace
-
 HtmlViewer::HtmlViewer(HWND parent, UnitHost& host, const UnitDefinition& definition,
                        const HtmlViewerSettings& settings)
     : UnitWindow(host, definition) {
@@ -32,12 +26,13 @@ void HtmlViewer::start() {
 void HtmlViewer::load() {
     if (address_.empty()) return;
     HttpLimits limits;
-    limits.maxBodyBytes = pageCap;
+    limits.maxBodyBytes = backgroundPageCap;
     page_ = std::make_shared<HttpRead>(address_, limits);
     loader_ = std::thread([page = page_] { page->read(); });
 }
 
 void HtmlViewer::stop() {
+    // Aborted, the read returns at once, whatever it was waiting for.
     if (page_) page_->abort();
     if (loader_.joinable()) loader_.join();
     page_.reset();

@@ -542,11 +542,9 @@ bool Win32Runtime::runWhilePumping(std::function<void()> work, const std::functi
         if (!done && !pumpPendingMessages()) break;
     }
     waiting_ = wasWaiting;
-    if (!done && abort) {
-        abort();
-        WaitForSingleObject(finished.get(), INFINITE);
-    }
-    // Otherwise, unfinished, it holds all it uses; the program is ending.
+    // Unfinished, the work holds all it uses, and the program is ending: it
+    // is told to stop, and nobody waits for it.
+    if (!done) abort();
     return done;
 }
 
@@ -568,10 +566,12 @@ ByteSet Win32Runtime::httpRead(const Text& url, std::size_t maxBodyBytes) {
 }
 
 bool Win32Runtime::isOnline() {
-    if (!usable()) return false;
+    // Without a window there is nobody to tell that the machine is offline.
+    if (!usable()) return true;
+    auto check = std::make_shared<OnlineCheck>(probeUrl_);
     auto online = std::make_shared<bool>(false);
-    const bool done = runWhilePumping([online, probe = probeUrl_] { *online = win32::isOnline(probe); }, {});
-    return done && *online;
+    const bool done = runWhilePumping([check, online] { *online = check->check(); }, [check] { check->abort(); });
+    return !done || *online;
 }
 
 void Win32Runtime::openUrl(const Text& url) {

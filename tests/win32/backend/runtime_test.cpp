@@ -299,10 +299,11 @@ TEST(Waiting, ACloseDuringAReadEndsTheProgramAtOnce) {
         close(built);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(built.runtime.httpRead(server.url("/silent"), 1024).bytes, "");
-        // Far below the 5 s a silent server would otherwise be waited for.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500))
+            << "the read was waited for";
         EXPECT_FALSE(built.runtime.windowExists());
         EXPECT_TRUE(built.log.empty()) << "a handler ran for the close";
+        EXPECT_TRUE(built.runtime.isOnline()) << "no offline message without a window";
     }
 }
 
