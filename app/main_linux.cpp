@@ -33,7 +33,7 @@ int main(int, char* argv[]) {
     qc::chooseDisplayPlatform();
     QApplication application(noArguments, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    qc::QtRuntime runtime(settings->probeUrl, qc::assets::programIcon());
+    qc::QtRuntime runtime(settings->probeUrl, qc::assets::programIcon(), settings->serverBaseUrl);
     qc::Widget widget{runtime, settings->serverBaseUrl};
     const qc::Form form = qc::makeForm(widget);
     return runtime.run(form);

@@ -32,7 +32,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
                                                                              qc::win32::wideFromUtf8(caption));
                                                });
     if (!settings) return qc::badSettingStatus;
-    qc::win32::Win32Runtime runtime(settings->probeUrl);
+    qc::win32::Win32Runtime runtime(settings->probeUrl, settings->serverBaseUrl);
     qc::Widget widget{runtime, settings->serverBaseUrl};
     const qc::Form form = qc::makeForm(widget);
     return runtime.run(form);

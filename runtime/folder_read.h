@@ -31,9 +31,6 @@ std::optional<std::filesystem::path> folderOfBaseUrl(std::string_view baseUrl);
 // symbolic link to elsewhere. Query and fragment are dropped.
 ByteSet readFromFolder(std::string_view baseUrl, std::string_view url, std::size_t maxBodyBytes);
 
-// The same, below the server folder this process was set up with.
-ByteSet readFromServerFolder(std::string_view url, std::size_t maxBodyBytes);
-
 // `url` with the marker above replaced by the program's folder, as a file URL
 // path; any other URL unchanged.
 std::string withProgramFolder(std::string_view url);

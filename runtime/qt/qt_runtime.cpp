@@ -53,8 +53,8 @@ void chooseDisplayPlatform() {
     }
 }
 
-QtRuntime::QtRuntime(std::string probeUrl, std::string_view programIconIco)
-    : probeUrl_(std::move(probeUrl)) {
+QtRuntime::QtRuntime(std::string probeUrl, std::string_view programIconIco, std::string serverBaseUrl)
+    : probeUrl_(std::move(probeUrl)), serverBaseUrl_(std::move(serverBaseUrl)) {
     installQtTranslations(QLocale());
     QApplication::setWindowIcon(QIcon(toQPixmap(programIconIco)));
     QObject::connect(&tray_, &QSystemTrayIcon::activated, this, [this](auto reason) {
@@ -380,7 +380,7 @@ ByteSet QtRuntime::httpRead(const Text& url, std::size_t maxBodyBytes) {
     limits.maxBodyBytes = maxBodyBytes;
     ByteSet body;
     const auto read = [&](std::stop_token stop) {
-        body = isFolderAddress(url) ? readFromServerFolder(url, maxBodyBytes)
+        body = isFolderAddress(url) ? readFromFolder(serverBaseUrl_, url, maxBodyBytes)
                                     : qc::httpRead(url, limits, std::move(stop));
     };
     if (!awaitNetwork(read)) return {};

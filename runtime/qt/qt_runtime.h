@@ -32,7 +32,9 @@ void chooseDisplayPlatform();
 
 class QtRuntime final : public QObject, public Runtime {
 public:
-    QtRuntime(std::string probeUrl, std::string_view programIconIco);
+    // A read of a file: address goes to the folder that serverBaseUrl names, and
+    // never out of it; with no such folder it reads nothing.
+    QtRuntime(std::string probeUrl, std::string_view programIconIco, std::string serverBaseUrl = {});
     ~QtRuntime() override;
 
     // Builds the window, raises created, shows it if it is still there and
@@ -95,6 +97,7 @@ private:
     Unit* find(const std::map<std::string, Unit*, std::less<>>& units, UnitName name) const;
 
     std::string probeUrl_;
+    std::string serverBaseUrl_;
     const Form* form_ = nullptr;
     std::unique_ptr<FormWindow> window_;
     std::map<std::string, QWidget*, std::less<>> widgets_;

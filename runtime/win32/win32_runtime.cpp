@@ -103,7 +103,8 @@ void showFatalError(const Text& message) {
     showMessageBox(text, toWide("错误"_gbk));
 }
 
-Win32Runtime::Win32Runtime(std::string probeUrl) : probeUrl_(std::move(probeUrl)) {
+Win32Runtime::Win32Runtime(std::string probeUrl, std::string serverBaseUrl)
+    : probeUrl_(std::move(probeUrl)), serverBaseUrl_(std::move(serverBaseUrl)) {
     registerWindowClass();
     programIcon_ = LoadIconW(GetModuleHandleW(nullptr), L"DEFAULT_ICON");
     taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
@@ -554,7 +555,9 @@ ByteSet Win32Runtime::httpRead(const Text& url, std::size_t maxBodyBytes) {
     auto body = std::make_shared<ByteSet>();
     // A folder on a slow disk is waited for as a server is: painted and closable.
     if (isFolderAddress(url)) {
-        const auto read = [url, maxBodyBytes, body] { *body = readFromServerFolder(url, maxBodyBytes); };
+        const auto read = [base = serverBaseUrl_, url, maxBodyBytes, body] {
+            *body = readFromFolder(base, url, maxBodyBytes);
+        };
         const bool done = runWhilePumping(read, {});
         return done ? std::move(*body) : ByteSet{};
     }

@@ -29,7 +29,9 @@ void showFatalError(const Text& message);
 
 class Win32Runtime final : public Runtime, private UnitHost {
 public:
-    explicit Win32Runtime(std::string probeUrl);
+    // A read of a file: address goes to the folder that serverBaseUrl names, and
+    // never out of it; with no such folder it reads nothing.
+    explicit Win32Runtime(std::string probeUrl, std::string serverBaseUrl = {});
     ~Win32Runtime() override;
 
     // Builds the window, raises created, shows it if it is still there and
@@ -101,6 +103,7 @@ private:
     Unit& find(UnitName name) const;
 
     std::string probeUrl_;
+    std::string serverBaseUrl_;
     // Runs the reads and the online check; started with the window, so that
     // it has loaded what the first read needs by then.
     std::unique_ptr<WorkThread> worker_;
