@@ -1,5 +1,6 @@
-// A quotation at its 64 KiB cap, shown in the quotation box and copied as a
-// double click does, and a caption at that cap, on the real Qt backend
+// A quotation at its 64 KiB cap, shown in the quotation box (a paragraph of
+// Han text, and one word of 65 536 letters) and copied as a double click
+// does, and a caption at that cap, on the real Qt backend
 // (offscreen unless a platform is set). Peak RSS is reported as a counter.
 
 #include <sys/resource.h>
@@ -31,6 +32,12 @@ const qc::Text& quotationAtCap() {
     return text;
 }
 
+// One word as long as the cap: nowhere to break but where the box is full.
+const qc::Text& lettersAtCap() {
+    static const qc::Text text(quotationCap, 'a');
+    return text;
+}
+
 struct ShownWidget {
     qc::QtRuntime runtime{"http://127.0.0.1:9/", qc::assets::programIcon()};
     qc::Widget widget{runtime, "http://127.0.0.1:9/"};
@@ -50,9 +57,9 @@ void reportPeakRss(benchmark::State& state) {
 }
 
 // From the read's body to the box painted with it.
-void showQuotationAtCap(benchmark::State& state) {
+void showQuotationAtCap(benchmark::State& state, const qc::Text& (*text)()) {
     ShownWidget shown;
-    const qc::Text& quotation = quotationAtCap();
+    const qc::Text& quotation = text();
     for (auto _ : state) {
         shown.runtime.setContent(qc::unit::编辑框1, quotation);
         shown.runtime.window()->repaint();
@@ -64,7 +71,8 @@ void showQuotationAtCap(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(quotation.size());
     reportPeakRss(state);
 }
-BENCHMARK(showQuotationAtCap)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(showQuotationAtCap, han, &quotationAtCap)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(showQuotationAtCap, letters, &lettersAtCap)->Unit(benchmark::kMillisecond);
 
 // What a double click does before its message box: read the box, copy, read again.
 void copyQuotationAtCap(benchmark::State& state) {

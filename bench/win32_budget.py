@@ -14,8 +14,9 @@ every start. Each round starts both, one after the other, and the ratio is the
 median of the rounds' ratios, so that a machine busy with other work for a
 while weighs on both alike. The widget reads the bundled sample site, served by
 nginx with the package's site configuration on loopback, before it shows its
-window. Then it runs bench/win32/win32_click_bench.exe, which prints its own
-line.
+window. Then it runs bench/win32/win32_click_bench.exe and
+bench/win32/win32_quote_at_cap_bench.exe (a quotation at the 64 KiB cap shown
+and copied, budget 100 ms), which print their own lines.
 """
 
 import os
@@ -112,8 +113,8 @@ def main():
                 started, peak = measure_once(program, env, maps)
                 results[name].append(started)
                 memory[name].append(peak)
-        subprocess.run(["wine", os.path.join(build, "bench", "win32", "win32_click_bench.exe")], env=env,
-                       timeout=300)
+        for bench in ("win32_click_bench.exe", "win32_quote_at_cap_bench.exe"):
+            subprocess.run(["wine", os.path.join(build, "bench", "win32", bench)], env=env, timeout=300)
         resident.terminate()
         resident.wait(timeout=10)
     finally:

@@ -3,8 +3,21 @@
 
 include(GNUInstallDirs)
 
-set(QC_SCREENSHOT_URL "${QINGCHUANG_SERVER_URL}screenshot.png" CACHE STRING
-    "Where packaging/screenshot.png is published, for software centres")
+# A server that is a folder is no web site: then the packager names one, or software
+# centres show none.
+if(QINGCHUANG_SERVER_URL MATCHES "^https?://")
+    set(web_site ${QINGCHUANG_SERVER_URL})
+else()
+    set(web_site "")
+endif()
+set(QC_HOMEPAGE_URL "${web_site}" CACHE STRING "The product's web site, for software centres; empty: none")
+if(QC_HOMEPAGE_URL STREQUAL "")
+    set(screenshot "")
+else()
+    set(screenshot "${QC_HOMEPAGE_URL}screenshot.png")
+endif()
+set(QC_SCREENSHOT_URL "${screenshot}" CACHE STRING
+    "Where packaging/screenshot.png is published, for software centres; empty: nowhere")
 set(QC_PACKAGE_MAINTAINER "Qingchuang Developers <developers@qingchuang.invalid>" CACHE STRING
     "Maintainer named in the Debian package")
 
@@ -12,6 +25,20 @@ set(packaging ${CMAKE_CURRENT_LIST_DIR})
 set(generated ${PROJECT_BINARY_DIR}/packaging)
 set(appId org.qingchuang.qingchuang)
 
+set(QC_METAINFO_HOMEPAGE "")
+if(NOT QC_HOMEPAGE_URL STREQUAL "")
+    set(QC_METAINFO_HOMEPAGE "\n  <url type=\"homepage\">${QC_HOMEPAGE_URL}</url>")
+endif()
+set(QC_METAINFO_SCREENSHOTS "")
+if(NOT QC_SCREENSHOT_URL STREQUAL "")
+    string(JOIN "\n" QC_METAINFO_SCREENSHOTS ""
+        "  <screenshots>"
+        "    <screenshot type=\"default\">"
+        "      <caption>The widget showing a quotation</caption>"
+        "      <image type=\"source\">${QC_SCREENSHOT_URL}</image>"
+        "    </screenshot>"
+        "  </screenshots>")
+endif()
 configure_file(${packaging}/${appId}.metainfo.xml.in ${generated}/${appId}.metainfo.xml @ONLY)
 configure_file(${packaging}/qingchuang.1.in ${generated}/qingchuang.1 @ONLY)
 configure_file(${packaging}/changelog.in ${generated}/changelog @ONLY)
@@ -30,6 +57,10 @@ install(FILES ${generated}/${appId}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DAT
 install(FILES ${generated}/qingchuang.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${packaging}/qingchuang-autostart.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/qingchuang)
 install(FILES ${packaging}/copyright ${generated}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Where the built-in server URL points: the program shows quotations with no server to reach.
+include(${packaging}/sample_site.cmake)
+install(DIRECTORY ${QC_SAMPLE_SITE} DESTINATION ${CMAKE_INSTALL_DATADIR}/qingchuang)
+install(FILES ${packaging}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME qingchuang)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME qingchuang)

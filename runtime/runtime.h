@@ -83,6 +83,8 @@ public:
     // Network.
     // The body is cut after maxBodyBytes, like a read that breaks off there.
     virtual ByteSet httpRead(const Text& url, std::size_t maxBodyBytes) = 0;
+    // Once the window is gone, or goes during the check, true without asking:
+    // there is nobody left to tell that the machine is offline.
     virtual bool isOnline() = 0;
     virtual void openUrl(const Text& url) = 0;
 };

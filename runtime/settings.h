@@ -1,7 +1,9 @@
 #pragma once
 // The widget's two addresses: the quote server and the online probe.
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -15,19 +17,31 @@ struct Settings {
 // A setting that cannot work; the message names the variable and its value.
 class SettingsError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // `rule` says what the value must be: "NAME RULE, not "VALUE"".
+    SettingsError(const std::string& name, const std::string& rule, std::string value);
+
+    // The message with the value cut to its first and last characters around
+    // an ellipsis when it is longer than `longestValue` characters, so that a
+    // box showing it fits on the screen.
+    std::string shortMessage(std::size_t longestValue) const;
+
+private:
+    std::string start_;  // "NAME RULE, not "
+    std::string value_;
 };
 
-// Looks a variable up by name; null when it is not set.
-using EnvironmentLookup = std::function<const char*(const char*)>;
+// Looks a variable up by name, in UTF-8; nothing when it is not set.
+using EnvironmentLookup = std::function<std::optional<std::string>(const char*)>;
 
 // The build's defaults, each overridden by the environment variable of the
 // same name (QINGCHUANG_SERVER_URL, QINGCHUANG_PROBE_URL). Throws
-// SettingsError for a value that is not an http(s) URL, or a base URL that
-// does not end in "/".
+// SettingsError for a value that is not an http(s) URL, holds a blank or
+// names port 0 (the server may also be a folder's file:/// URL,
+// runtime/folder_read.h), or a base URL that does not end in "/".
 Settings loadSettings(const EnvironmentLookup& lookup);
 
-// The same, from the process environment.
+// The same, from the process environment as the system gives it: on Windows
+// its wide strings, on Linux its bytes, which are UTF-8.
 Settings loadSettings();
 
 }  // namespace qc

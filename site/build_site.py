@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Build the static quote site of 晴窗拾句 from a UTF-8 quotation file.
 
-usage: build_site.py [--link URL] [--assign-numbers] QUOTES OUTDIR
+usage: build_site.py [--link URL | --no-link] [--assign-numbers] QUOTES OUTDIR
 
 The quotation file holds one quotation per block of lines; blank lines separate
 the blocks and lines starting with "#" are comments. The first line of a block
@@ -282,8 +282,11 @@ def main(argv: list[str]) -> int:
     parser = argparse.ArgumentParser(description="Build the static quote site from a UTF-8 quotation file.")
     parser.add_argument("quotes", type=Path, help="the UTF-8 quotation file")
     parser.add_argument("outdir", type=Path, help="the site directory to build (replaced as a whole)")
-    parser.add_argument("--link", type=http_link, default=DEFAULT_LINK,
-                        help=f"the advertisement's link, yulu/tuijian/2.txt (default: {DEFAULT_LINK})")
+    link = parser.add_mutually_exclusive_group()
+    link.add_argument("--link", type=http_link, default=DEFAULT_LINK,
+                      help=f"the advertisement's link, yulu/tuijian/2.txt (default: {DEFAULT_LINK})")
+    link.add_argument("--no-link", dest="link", action="store_const", const="",
+                      help="an empty yulu/tuijian/2.txt: the advertisement shows its caption and opens nothing")
     parser.add_argument("--assign-numbers", action="store_true",
                         help="number the quotations that have no number yet and write the numbers into QUOTES")
     args = parser.parse_args(argv)

@@ -1,15 +1,18 @@
 """The package installed into a fresh Debian: apt brings what it needs, the program from it
-runs against the sample site, and removing it leaves nothing behind."""
+runs with no settings against the sample site the package installs, and removing it leaves
+nothing behind."""
 
 import os
 import shutil
+import time
 import unittest
 
 from debian_root import DebianRoot
-from harness import NEXT_BAR, QUOTE_TEXT, DesktopCase, center
+from harness import ADVERT_LABEL_ORIGIN, BUILT_IN_SERVER, NEXT_BAR, QUOTE_TEXT, TITLE, DesktopCase, center
 from package import built_package
 from site_files import sample_site_files
 from waits import wait_until
+from xdisplay import is_whitish
 
 
 class InstalledInside:
@@ -46,17 +49,27 @@ class InstalledPackage(DesktopCase):
         owned = set(self.root.run("dpkg-query", "-L", "qingchuang").split("\n")) - {""}
         self.assertIn("/usr/bin/qingchuang", owned)
 
-        with self.subTest("the installed program shows a quotation of the sample site"):
-            site = sample_site_files()
-            program = self.launch(site, InstalledInside(self.root, self.desktop.root))
+        with self.subTest("the installed program, given no settings, shows a quotation of its sample site"):
+            # Only the probe is set: the online check would otherwise ask the internet.
+            program = self.launch({}, InstalledInside(self.root, self.desktop.root), server_url=BUILT_IN_SERVER)
             program.wait_for_window(timeout=30)
+            wait_until(lambda: self.requests.of("probe"), "the start-up online check")
             self.desktop.click(*program.at(*center(NEXT_BAR)))
-            wait_until(lambda: any(r.path.startswith("/yulu/c/") for r in self.requests.of("quotes")),
-                       "a quotation to be fetched")
+            wait_until(lambda: any(map(is_whitish, self.desktop.grab(program.screen_rect(QUOTE_TEXT)).pixels())),
+                       "a quotation to be drawn")
+            time.sleep(0.6)  # so the double click is not taken for a continued multi-click
             with self.desktop.clipboard_holding("旧的剪贴板内容"):
-                quotations = {data.decode("gbk") for path, data in site.items() if path.startswith("/yulu/c/")}
+                quotations = {data.decode("gbk") for path, data in sample_site_files().items()
+                              if path.startswith("/yulu/c/")}
                 self.desktop.click(*program.at(*center(QUOTE_TEXT)), repeat=2)
                 wait_until(lambda: self.desktop.clipboard() in quotations, "a quotation of the site copied")
+            self.assertEqual(self.requests.of("quotes"), [], "the program asked a web server")
+            # The advertisement leads where the packager said, or nowhere.
+            program.accept_box(program.wait_for_box(TITLE))
+            self.desktop.click(*program.at(ADVERT_LABEL_ORIGIN[0] + 10, ADVERT_LABEL_ORIGIN[1] + 10))
+            program.wait_until_input_handled()
+            link = os.environ.get("QC_ADVERT_LINK", "")
+            self.assertEqual(self.desktop.opened_urls(), [link] if link else [])
             program.stop()
 
         self.root.run("apt-get", "remove", "-y", "-q", "qingchuang")

@@ -63,6 +63,7 @@ class Package(unittest.TestCase):
                 self.assertEqual(result.stdout, "")
                 self.assertIn("Exec=qingchuang\n", entry.read_text())
         # The screenshot's address is the packager's; the machine that builds may be offline.
+        # A folder server is no web site: software centres get none of it.
         metainfo = next((self.root / "usr/share/metainfo").glob("*.metainfo.xml"))
         result = run("appstreamcli", "validate", "--no-net", str(metainfo))
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
@@ -74,6 +75,8 @@ class Package(unittest.TestCase):
         self.assertEqual(png_size(SCREENSHOT), (360, 225), "the screenshot is not one of the widget's window")
         # As a software centre fetches it: from a server in place of the packager's address.
         metainfo = next((self.root / "usr/share/metainfo").glob("*.metainfo.xml"))
+        if "<image" not in metainfo.read_text():
+            self.skipTest("this build publishes no screenshot (QC_SCREENSHOT_URL)")
         server = RecordingServer("screenshots", {"/screenshot.png": SCREENSHOT.read_bytes(), "/": b"<html></html>"}, RequestLog())
         self.addCleanup(server.stop)
         text = re.sub(r"(<image[^>]*>)[^<]+", rf"\g<1>{server.url}screenshot.png", metainfo.read_text())

@@ -1,8 +1,8 @@
 # Makes the two Windows downloads from a built qingchuang.exe: a zip to unpack
 # anywhere and the installer. Run by the windows_packages target:
-#   cmake -DEXE=... -DSTRIP=... -DMAKENSIS=... -DSOURCE_DIR=... -DWORK_DIR=... -DOUT_DIR=...
+#   cmake -DEXE=... -DSTRIP=... -DMAKENSIS=... -DSOURCE_DIR=... -DSITE=... -DWORK_DIR=... -DOUT_DIR=...
 #         -DVERSION=... -DSERVER_URL=... -DPROBE_URL=... -P package.cmake
-foreach(name EXE STRIP MAKENSIS SOURCE_DIR WORK_DIR OUT_DIR VERSION SERVER_URL PROBE_URL)
+foreach(name EXE STRIP MAKENSIS SOURCE_DIR SITE WORK_DIR OUT_DIR VERSION SERVER_URL PROBE_URL)
     if(NOT DEFINED ${name})
         message(FATAL_ERROR "package.cmake needs -D${name}=...")
     endif()
@@ -14,6 +14,8 @@ file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${stage} ${OUT_DIR})
 
 execute_process(COMMAND ${STRIP} -o ${stage}/qingchuang.exe ${EXE} COMMAND_ERROR_IS_FATAL ANY)
+# The sample site beside the exe, where the built-in server URL finds it.
+file(COPY ${SITE}/ DESTINATION ${stage}/www)
 
 # Text files as Windows editors expect them. The licence is looked for at build
 # time, so a tree that gains one packages it without a new configure.
@@ -27,7 +29,11 @@ else()
     message(WARNING "No ${licence}: the packages go without a licence file")
     set(LICENCE_SECTION "")
 endif()
-set(QINGCHUANG_SERVER_URL ${SERVER_URL})
+if(SERVER_URL STREQUAL "file:///<program folder>/www/")
+    set(QINGCHUANG_SERVER_URL "the sample site in the folder www beside qingchuang.exe")
+else()
+    set(QINGCHUANG_SERVER_URL ${SERVER_URL})
+endif()
 set(QINGCHUANG_PROBE_URL ${PROBE_URL})
 # configure_file's NEWLINE_STYLE leaves the line breaks of substituted values alone.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt.in ${stage}/README.txt @ONLY)

@@ -1,7 +1,8 @@
 ; The Windows installer: per user, so no administrator is needed; a Start-menu
 ; entry, start at login on request, and an uninstaller that takes back all of it.
 ;   makensis -DVERSION=1.0 -DFILE_VERSION=1.0.0.0 -DSTAGE=dir -DICON=file.ico -DOUTFILE=setup.exe qingchuang.nsi
-; STAGE holds qingchuang.exe, README.txt and, when the tree has one, LICENSE.txt.
+; STAGE holds qingchuang.exe, the sample site in www, README.txt and, when the tree has one,
+; LICENSE.txt.
 ; Silent: setup.exe /S installs without start at login, setup.exe /S /AUTOSTART with it;
 ; uninstall.exe /S removes everything.
 
@@ -87,6 +88,9 @@ Section "!$(SectionProgram)" SectionProgram
     SetOutPath "$INSTDIR"
     File "${STAGE}\${EXE}"
     File "${STAGE}\README.txt"
+    ; A new install brings the site anew, so that no file of an older one lingers.
+    RMDir /r "$INSTDIR\www"
+    File /r "${STAGE}\www"
     !if /FileExists "${STAGE}\LICENSE.txt"
         File "${STAGE}\LICENSE.txt"
     !endif
@@ -133,6 +137,8 @@ Section "Uninstall"
     ; folder itself goes last, once empty, so its absence means all is done.
     Delete "$INSTDIR\${EXE}"
     Delete "$INSTDIR\README.txt"
+    ; The sample site is the package's own folder, all of it.
+    RMDir /r "$INSTDIR\www"
     Delete "$INSTDIR\LICENSE.txt"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"

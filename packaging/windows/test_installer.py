@@ -1,23 +1,28 @@
 """The Windows downloads under Wine, as a user gets them: a silent install for the user
 alone, the program started at login and from its Start-menu entry against a loopback
-quote server, a new install over a running copy, and a silent uninstall after which
-nothing of it is left in the prefix."""
+quote server and, with no server set, against the sample site installed beside it, a new
+install over a running copy, and a silent uninstall after which nothing of it is left in
+the prefix."""
 
 import os
 import shutil
 import struct
 import subprocess
 import tempfile
+import time
 import unittest
 import zipfile
 
-from harness import TITLE, quote_site
+from harness import NEXT_BAR, QUOTE_TEXT, TITLE, center, quote_site
 from loopback import RecordingServer, RequestLog, host_has_network_interface
+from site_files import sample_site_files
 from waits import COMMAND_TIMEOUT, run, wait_until
 from wine import PREFIX_TOOL, WineDesktop, prepared_template
+from xdisplay import is_whitish
 
 INSTALLER = os.environ.get("QC_WINDOWS_INSTALLER", "")
 ZIP = os.environ.get("QC_WINDOWS_ZIP", "")
+ADVERT_LINK = os.environ.get("QC_ADVERT_LINK", "")
 SOURCE_LICENCE = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
                               "LICENSE")
 PRODUCT = "晴窗拾句"
@@ -173,7 +178,11 @@ class InstallerTest(unittest.TestCase):
             members = {name.split("/", 1)[1]: archive.read(name) for name in archive.namelist()
                        if not name.endswith("/")}
         expected = {"qingchuang.exe", "README.txt"} | ({"LICENSE.txt"} if os.path.exists(SOURCE_LICENCE) else set())
-        self.assertEqual(set(members), expected)
+        self.assertEqual({name for name in members if not name.startswith("www/")}, expected)
+        # The sample site, with the advertisement leading nowhere unless the packager named a link.
+        site = dict(sample_site_files(), **{"/yulu/tuijian/2.txt": ADVERT_LINK.encode("ascii")})
+        self.assertEqual({"/" + name[len("www/"):]: data for name, data in members.items() if name.startswith("www/")},
+                         site)
         for name, content in members.items():
             self.assertTrue(os.path.isfile(os.path.join(installed, name)), f"the installer leaves out {name}")
             with open(os.path.join(installed, name), "rb") as file:
@@ -210,6 +219,27 @@ class InstallerTest(unittest.TestCase):
         # The installer has waited for the copy's process to end; the X server may take a moment more.
         wait_until(lambda: not self.desktop.program_windows(TITLE), "the installer to close the running copy", 5)
         self.assertIsNone(self.run_value(), "start at login was kept though not chosen")
+
+    def test_with_no_server_set_the_installed_program_shows_a_quotation_of_the_sample_site(self):
+        self.install()
+        del self.prefix.env["QINGCHUANG_SERVER_URL"]
+        self.prefix.wine("start", "/unix", self.prefix.unix(SHORTCUT))
+        window = wait_until(lambda: next((w for w in self.desktop.program_windows(TITLE)
+                                          if not self.desktop.is_dialog(w.id)), None), "the installed program's window")
+        wait_until(lambda: self.requests.of("probe"), "the start-up online check")
+        left, top, _, _ = self.desktop.geometry(window.id)
+        bar_x, bar_y = center(NEXT_BAR)
+        self.desktop.click(left + bar_x, top + bar_y)
+        text = (left + QUOTE_TEXT[0], top + QUOTE_TEXT[1], QUOTE_TEXT[2], QUOTE_TEXT[3])
+        wait_until(lambda: any(map(is_whitish, self.desktop.grab(text).pixels())), "a quotation to be drawn")
+        quotations = {data.decode("gbk") for path, data in sample_site_files().items() if path.startswith("/yulu/c/")}
+        time.sleep(0.6)  # so the double click is not taken for a continued multi-click
+        with self.desktop.clipboard_holding("旧的剪贴板内容"):
+            text_x, text_y = center(QUOTE_TEXT)
+            self.desktop.click(left + text_x, top + text_y, repeat=2)
+            wait_until(lambda: self.desktop.clipboard() in quotations, "a quotation of the sample site copied")
+        self.assertEqual(self.requests.of("quotes"), [], "the program asked a web server")
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,8 +1,10 @@
 #include "runtime/net/http_read.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "runtime/net/curl_easy.h"
@@ -11,7 +13,6 @@
 namespace qc {
 namespace {
 
-constexpr const char* userAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 constexpr long maxRedirects = 5;
 
 using Clock = std::chrono::steady_clock;
@@ -20,8 +21,12 @@ struct Body {
     std::string bytes;
     std::size_t cap;
     std::chrono::milliseconds stallTimeout;
-    // When the server last sent a byte, or the connection was made.
+    // When the server last sent a byte, or the connection was made; none
+    // while a connection is being made, which the connect limit bounds.
     Clock::time_point lastHeard;
+    // Of the head being received: whether it names where to go on.
+    bool locationGiven = false;
+    CURL* handle = nullptr;
 };
 
 // Taking less than offered makes libcurl stop: that is how the cap cuts.
@@ -33,8 +38,26 @@ std::size_t appendBody(char* data, std::size_t, std::size_t count, void* target)
     return taken;
 }
 
-std::size_t noteHeader(char*, std::size_t, std::size_t count, void* target) {
-    static_cast<Body*>(target)->lastHeard = Clock::now();
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    const auto same = [](char wanted, char given) { return std::tolower(static_cast<unsigned char>(given)) == wanted; };
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), same);
+}
+
+// A head that ends in a redirect libcurl follows is followed by a connection
+// to the next address: the silence rule waits for that one to be made.
+std::size_t noteHeader(char* data, std::size_t, std::size_t count, void* target) {
+    auto& body = *static_cast<Body*>(target);
+    body.lastHeard = Clock::now();
+    const std::string_view line(data, count);
+    if (startsWithNoCase(line, "http/")) {
+        body.locationGiven = false;
+    } else if (startsWithNoCase(line, "location:")) {
+        body.locationGiven = line.find_first_not_of(" \t\r\n", 9) != std::string_view::npos;
+    } else if (line == "\r\n" || line == "\n") {
+        long status = 0;
+        curl_easy_getinfo(body.handle, CURLINFO_RESPONSE_CODE, &status);
+        if (status >= 300 && status <= 399 && body.locationGiven) body.lastHeard = {};
+    }
     return count;
 }
 
@@ -68,6 +91,7 @@ std::unique_ptr<Request> prepare(const Text& url, const HttpLimits& limits) {
     if (!request->curl) {
         return nullptr;
     }
+    request->body.handle = request->curl.get();
     CURL* handle = request->curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, address->c_str());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -75,11 +99,14 @@ std::unique_ptr<Request> prepare(const Text& url, const HttpLimits& limits) {
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, maxRedirects);
     curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
-    curl_easy_setopt(handle, CURLOPT_USERAGENT, userAgent);
+    curl_easy_setopt(handle, CURLOPT_USERAGENT, browserUserAgent);
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, request->headers.get());
     // Empty, not unset: libcurl would otherwise take http_proxy and friends.
     curl_easy_setopt(handle, CURLOPT_PROXY, "");
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    // A read given up is not waited for: a name lookup still going on is
+    // left to end by itself.
+    curl_easy_setopt(handle, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeout.count()));
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.totalTimeout.count()));
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody);

@@ -7,11 +7,10 @@
 #include <memory>
 
 #include "runtime/net/curl_easy.h"
+#include "runtime/network_limits.h"
 
 namespace qc {
 namespace {
-
-constexpr long probeTimeoutMs = 5'000;
 
 struct InterfaceListDeleter {
     void operator()(ifaddrs* list) const { freeifaddrs(list); }
@@ -55,10 +54,13 @@ bool probeAnswers(const std::string& probeUrl, std::stop_token stop) {
     CURL* handle = curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, probeUrl.c_str());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_USERAGENT, "test");
+    curl_easy_setopt(handle, CURLOPT_USERAGENT, probeUserAgent);
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, probeTimeoutMs);
+    // A probe given up is not waited for: a name lookup still going on is
+    // left to end by itself.
+    curl_easy_setopt(handle, CURLOPT_QUICK_EXIT, 1L);
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(probeTimeout.count()));
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, discardBody);
     if (net::performUnlessStopped(handle, stop) == CURLE_ABORTED_BY_CALLBACK && stop.stop_requested()) {
         return false;

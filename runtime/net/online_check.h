@@ -11,8 +11,9 @@ namespace qc {
 bool hasNetworkInterface();
 
 // True when one GET of `probeUrl` brings back any HTTP response, whatever
-// its status within 5 s. Uses the environment's proxy settings, as a browser
-// would. A stop requested from another thread ends it at once, with false.
+// its status, within probeTimeout. Uses the environment's proxy settings, as
+// a browser would. A stop requested from another thread ends it at once,
+// with false.
 bool probeAnswers(const std::string& probeUrl, std::stop_token stop = {});
 
 // hasNetworkInterface() and then probeAnswers(probeUrl); no probe is sent

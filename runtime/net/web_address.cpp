@@ -140,7 +140,9 @@ std::optional<std::string> webAddressForBrowser(const Text& url) {
     const auto trimmed = text.substr(first, text.find_last_not_of(blanks) - first + 1);
     const auto encoded = encodedStrictly(fromGbk(trimmed));
     if (!encoded) return std::nullopt;
-    return plainOnly(parsedWebAddress(*encoded, 0));
+    auto address = plainOnly(parsedWebAddress(*encoded, 0));
+    if (address && address->size() > longestBrowserAddress) return std::nullopt;
+    return address;
 }
 
 }  // namespace qc

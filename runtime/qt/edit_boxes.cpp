@@ -1,5 +1,7 @@
 #include "runtime/qt/edit_boxes.h"
 
+#include <algorithm>
+
 #include "runtime/qt/fonts.h"
 #include "runtime/qt/qt_values.h"
 
@@ -93,10 +95,35 @@ TextBoxUnit::TextBoxUnit(QWidget* parent, UnitName name, const EditBoxSettings& 
     setContent(settings.content);
 }
 
+// No more of a long text than can show: the box never scrolls, and a character
+// takes at least a pixel of a line. Laying out all of a 64 KiB word would hold
+// the window for a visible moment. The whole text stays the box's content.
+QString TextBoxUnit::visiblePart(QString text) const {
+    const int lines = viewport()->height() / std::max(1, fontMetrics().lineSpacing()) + 1;
+    qsizetype end = 0;
+    for (int line = 0; line < lines && end < text.size(); ++line) {
+        const qsizetype lineBreak = text.indexOf(u'\n', end);
+        end = lineBreak < 0 ? text.size() : lineBreak + 1;
+    }
+    end = std::min(end, qsizetype{lines} * std::max(1, viewport()->width()));
+    if (end < text.size() && end > 0 && text.at(end - 1).isHighSurrogate()) --end;
+    text.truncate(end);
+    return text;
+}
+
 void TextBoxUnit::setContent(const Text& text) {
-    setPlainText(toQString(text));
+    const QString whole = toQString(text);
+    const QString shown = visiblePart(whole);
+    cut_ = shown.size() < whole.size();
+    setPlainText(shown);
     contentChanged();  // also when the text shown stays the same
     mirror_.remember(text, revision());
+}
+
+void TextBoxUnit::resizeEvent(QResizeEvent* event) {
+    QPlainTextEdit::resizeEvent(event);
+    // How much of a cut text shows depends on the size.
+    if (cut_) setContent(content());
 }
 
 bool TextBoxUnit::eventFilter(QObject* watched, QEvent* event) {

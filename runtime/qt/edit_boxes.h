@@ -66,6 +66,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override {
         showSelection(*this, true);
         QPlainTextEdit::focusInEvent(event);
@@ -76,9 +77,12 @@ protected:
     }
 
 private:
+    QString visiblePart(QString text) const;
+
     UnitName name_;
     EventSink sink_;
     TextMirror mirror_;
+    bool cut_ = false;  // the widget shows only the part of the text that can show
 };
 
 }  // namespace qc

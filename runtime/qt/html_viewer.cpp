@@ -6,9 +6,6 @@ namespace {
 // Often enough for a page to load at once, rare enough to cost nothing.
 constexpr int pollIntervalMs = 20;
 
-// Nothing reads the page; a flood from the server is cut here.
-constexpr std::size_t pageCap = 1024 * 1024;
-
 }  // namespace
 
 HtmlViewerUnit::HtmlViewerUnit(QWidget* parent) : QWidget(parent) {
@@ -17,7 +14,8 @@ HtmlViewerUnit::HtmlViewerUnit(QWidget* parent) : QWidget(parent) {
 }
 
 void HtmlViewerUnit::setAddress(const Text& address) {
-    page_ = address.empty() ? nullptr : std::make_unique<BackgroundRead>(address, HttpLimits{.maxBodyBytes = pageCap});
+    page_ = address.empty() ? nullptr
+                            : std::make_unique<BackgroundRead>(address, HttpLimits{.maxBodyBytes = backgroundPageCap});
     poll();
 }
 

@@ -13,7 +13,10 @@ namespace qc {
 class NetworkWait {
 public:
     // True when the job ran to its end; false when abort() ended the wait
-    // first, in which case the job has been stopped and has returned.
+    // first, in which case the job has been stopped and has returned. A
+    // stopped job must return at once, so that nothing ending the program
+    // waits on the network: the reads and the probe leave a name lookup
+    // still going on to end by itself.
     bool run(const std::function<void(std::stop_token)>& job);
 
     // Ends the current wait at once; nothing when there is none.

@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <stdexcept>
 
+#include "runtime/folder_read.h"
 #include "runtime/gbk.h"
 #include "runtime/text.h"
 #include "runtime/net/http_read.h"
@@ -378,7 +379,11 @@ ByteSet QtRuntime::httpRead(const Text& url, std::size_t maxBodyBytes) {
     HttpLimits limits;
     limits.maxBodyBytes = maxBodyBytes;
     ByteSet body;
-    if (!awaitNetwork([&](std::stop_token stop) { body = qc::httpRead(url, limits, std::move(stop)); })) return {};
+    const auto read = [&](std::stop_token stop) {
+        body = isFolderAddress(url) ? readFromServerFolder(url, maxBodyBytes)
+                                    : qc::httpRead(url, limits, std::move(stop));
+    };
+    if (!awaitNetwork(read)) return {};
     return body;
 }
 

@@ -1,19 +1,29 @@
 #pragma once
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "runtime/win32/unit_window.h"
 
 namespace qc::win32 {
 
-// An EDIT control whose content is kept here, byte for byte as written.
-// The visible quotation box shows it at once. An off-window box hands it to
-// its control only while it has the focus: nobody can see it, and Wine's EDIT
-// takes time quadratic in the length to set a text, which a long number list
-// would make seconds. Off-window boxes take no typing: nobody sees them.
-// Their controls wait for make(), since under Wine each costs the window's
-// first showing about two milliseconds.
+// An edit box whose content is kept here, byte for byte as written.
+//
+// The one on the window, the read-only quotation box, is drawn here: the
+// lines that fit, wrapped once per text, white on blue as an EDIT would show
+// them. Wine's EDIT takes time quadratic in the length to take a text, and a
+// quotation may be 64 KiB.
+//
+// An off-window box is an empty, read-only EDIT: it takes the focus in its
+// turn, but nobody can see it, so its text never goes into the control (a
+// long number list would freeze the window as the focus came) and no typing
+// reaches it. Its control waits for make(), since under Wine each costs the
+// window's first showing about two milliseconds.
 class EditBox final : public UnitWindow {
 public:
+    // Throws std::runtime_error for a box on the window that is not a
+    // read-only multi-line one: only such a box is drawn.
     EditBox(HWND parent, UnitHost& host, const UnitDefinition& definition, const EditBoxSettings& settings,
             bool offWindow);
     ~EditBox() override;
@@ -25,8 +35,8 @@ public:
     const Text& content() const { return content_; }
     void setContent(const Text& text);
     std::uint64_t revision() const { return revision_; }
-    // Whether the control holds the text now, for tests.
-    bool controlHoldsText() const { return inControl_; }
+    // The lines the quotation box shows, for tests.
+    std::vector<std::wstring> shownLines();
 
     HBRUSH colours(HDC dc) override;
 
@@ -34,21 +44,26 @@ protected:
     LRESULT message(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void putInControl();
-    void takeFromControl();
+    static void registerClass();
+    const std::vector<std::wstring_view>& wrapped(HDC dc);
+    void paint();
+    void takeFont(HFONT font);
 
     HWND parent_;
-    DWORD style_;
+    bool offWindow_;
     DWORD exStyle_;
     LOGFONTW fontRecord_;
     Text content_;
     std::uint64_t revision_ = 0;
-    bool offWindow_;
-    bool multiLine_;
-    bool inControl_ = false;
     COLORREF textColour_;
     COLORREF backgroundColour_;
     HBRUSH background_;
+    // The quotation box's drawing.
+    HFONT font_ = nullptr;
+    int lineHeight_ = 1;
+    std::wstring shown_;
+    std::vector<std::wstring_view> lines_;
+    bool wrappedNow_ = false;
 };
 
 }  // namespace qc::win32

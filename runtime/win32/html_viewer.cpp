@@ -1,12 +1,6 @@
 #include "runtime/win32/html_viewer.h"
 
 namespace qc::win32 {
-namespace {
-
-constexpr std::size_t pageCap = 1024 * 1024;
-
-}  // namespace
-
 HtmlViewer::HtmlViewer(HWND parent, UnitHost& host, const UnitDefinition& definition,
                        const HtmlViewerSettings& settings)
     : UnitWindow(host, definition) {
@@ -20,12 +14,13 @@ void HtmlViewer::setAddress(const Text& address) {
     stop();
     if (address.empty()) return;
     HttpLimits limits;
-    limits.maxBodyBytes = pageCap;
+    limits.maxBodyBytes = backgroundPageCap;
     page_ = std::make_shared<HttpRead>(address, limits);
     loader_ = std::thread([page = page_] { page->read(); });
 }
 
 void HtmlViewer::stop() {
+    // Aborted, the read returns at once, whatever it was waiting for.
     if (page_) page_->abort();
     if (loader_.joinable()) loader_.join();
     page_.reset();

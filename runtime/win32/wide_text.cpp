@@ -12,14 +12,4 @@ std::wstring wideFromUtf8(std::string_view utf8) {
     return wide;
 }
 
-std::wstring withCrLfLineBreaks(std::wstring_view text) {
-    std::wstring result;
-    result.reserve(text.size());
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] == L'\n' && (at == 0 || text[at - 1] != L'\r')) result += L'\r';
-        result += text[at];
-    }
-    return result;
-}
-
 }  // namespace qc::win32

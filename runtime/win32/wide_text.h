@@ -13,7 +13,4 @@ std::wstring wideFromUtf8(std::string_view utf8);
 
 inline std::wstring toWide(const Text& gbk) { return wideFromUtf8(fromGbk(gbk)); }
 
-// A multi-line EDIT breaks lines only at CR LF; a lone LF would show as nothing.
-std::wstring withCrLfLineBreaks(std::wstring_view text);
-
 }  // namespace qc::win32

@@ -11,6 +11,7 @@
 #include <thread>
 #include <utility>
 
+#include "runtime/folder_read.h"
 #include "runtime/gbk.h"
 #include "runtime/win32/net/open_url.h"
 #include "runtime/win32/edit_box.h"
@@ -235,7 +236,8 @@ void Win32Runtime::showFromHidden() {
     ShowWindow(window_, IsIconic(window_) ? SW_RESTORE : SW_SHOW);
     placed_->shown();
     SetForegroundWindow(window_);
-    UpdateWindow(window_);
+    // The units too, at once: the window no longer paints its surface under them.
+    RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     completeUnits();
 }
 
@@ -622,30 +624,36 @@ bool Win32Runtime::runWhilePumping(std::function<void()> work, const std::functi
         if (!done && !pumpPendingMessages()) break;
     }
     waiting_ = wasWaiting;
-    if (!done && abort) {
-        abort();
-        WaitForSingleObject(finished.get(), INFINITE);
-    }
-    // Otherwise, unfinished, it holds all it uses; the program is ending.
+    // Unfinished, the work holds all it uses, and the program is ending: it
+    // is told to stop, and nobody waits for it.
+    if (!done) abort();
     return done;
 }
 
 ByteSet Win32Runtime::httpRead(const Text& url, std::size_t maxBodyBytes) {
     // Once the program is ending nothing more is fetched.
     if (!usable()) return {};
+    auto body = std::make_shared<ByteSet>();
+    // A folder on a slow disk is waited for as a server is: painted and closable.
+    if (isFolderAddress(url)) {
+        const auto read = [url, maxBodyBytes, body] { *body = readFromServerFolder(url, maxBodyBytes); };
+        const bool done = runWhilePumping(read, {});
+        return done ? std::move(*body) : ByteSet{};
+    }
     HttpLimits limits;
     limits.maxBodyBytes = maxBodyBytes;
     auto read = std::make_shared<HttpRead>(url, limits);
-    auto body = std::make_shared<ByteSet>();
     const bool done = runWhilePumping([read, body] { *body = read->read(); }, [read] { read->abort(); });
     return done ? std::move(*body) : ByteSet{};
 }
 
 bool Win32Runtime::isOnline() {
-    if (!usable()) return false;
+    // Without a window there is nobody to tell that the machine is offline.
+    if (!usable()) return true;
+    auto check = std::make_shared<OnlineCheck>(probeUrl_);
     auto online = std::make_shared<bool>(false);
-    const bool done = runWhilePumping([online, probe = probeUrl_] { *online = win32::isOnline(probe); }, {});
-    return done && *online;
+    const bool done = runWhilePumping([check, online] { *online = check->check(); }, [check] { check->abort(); });
+    return !done || *online;
 }
 
 void Win32Runtime::openUrl(const Text& url) {

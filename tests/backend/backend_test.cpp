@@ -94,6 +94,42 @@ TEST(Units, HideCaretTakesTheCaretOffTheQuotation) {
     EXPECT_EQ(quotation.cursorWidth(), 0);
 }
 
+// The box lays out only what can show of a long text; it must look as the
+// whole text would, and give the whole text back.
+TEST(Units, TheQuotationLooksAsItsWholeTextWouldAndKeepsAllOfIt) {
+    BuiltForm built;
+    auto& quotation = dynamic_cast<QPlainTextEdit&>(built.unit(unit::编辑框1));
+    const Text han = toGbk("春眠不觉晓，处处闻啼鸟。");
+    const struct {
+        const char* name;
+        Text text;
+    } cases[] = {
+        {"one word at the cap", Text(64 * 1024, 'a')},
+        {"a paragraph of Han text", [&] {
+             Text text;
+             while (text.size() < 64 * 1024 - han.size()) text += han;
+             return text;
+         }()},
+        {"short lines, then a long one", [&] {
+             Text text;
+             for (int line = 0; line < 6; ++line) text += han + "\r\n";
+             return text + Text(5000, 'b');
+         }()},
+        {"more lines than show", [&] {
+             Text text;
+             for (int line = 0; line < 40; ++line) text += "x\n";
+             return text;
+         }()},
+    };
+    for (const auto& c : cases) {
+        built.runtime.setContent(unit::编辑框1, c.text);
+        const QImage shown = quotation.grab().toImage();
+        EXPECT_EQ(built.runtime.content(unit::编辑框1), c.text) << c.name;
+        quotation.setPlainText(QString::fromStdString(fromGbk(c.text)));
+        EXPECT_EQ(shown, quotation.grab().toImage()) << c.name << " looks otherwise than its whole text";
+    }
+}
+
 TEST(Window, DestructionIsQueuedAndEndsEverything) {
     BuiltForm built;
     built.runtime.setTrayIcon(ByteSet{std::string(assets::programIcon())}, "晴窗拾句"_gbk);

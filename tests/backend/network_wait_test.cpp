@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <cstdlib>
 
 #include "runtime/text.h"
 #include "tests/backend/backend_fixture.h"
@@ -20,8 +21,8 @@ using test::httpAnswer;
 using test::LoopbackServer;
 
 constexpr std::size_t quotationCap = 64 * 1024;
-// Far below the read's own time-outs (5 s without a byte, 15 s in all).
-constexpr qint64 atOnceMs = 2000;
+// How soon a way out ends the program, whatever the read waits on.
+constexpr qint64 atOnceMs = 500;
 
 // The real form with every handler replaced by a recorder; the bindings'
 // other fields stay as the form has them.
@@ -57,7 +58,9 @@ struct WayOut {
     std::function<void(RecordingForm&)> take;
 };
 
-TEST(NetworkWait, EveryWayOutEndsAStalledReadAtOnceAndTheWindowWithIt) {
+// Takes each way out `settleMs` after the server has the request, while the
+// read waits on `stalling`.
+void expectEveryWayOutToEndTheReadAtOnce(const Answer& stalling, int settleMs) {
     const WayOut waysOut[] = {
         {"Esc", [](RecordingForm& built) {
              built.runtime.giveFocus(unit::编辑框2);
@@ -69,13 +72,18 @@ TEST(NetworkWait, EveryWayOutEndsAStalledReadAtOnceAndTheWindowWithIt) {
     };
     for (const WayOut& way : waysOut) {
         SCOPED_TRACE(way.name);
-        LoopbackServer server({{"/slow", Answer{"HTTP/1.0 200 OK\r\n\r\nfirst", true}}});
+        LoopbackServer server({{"/slow", stalling}});
         RecordingForm built;
         built.runtime.setTrayIcon(ByteSet{std::string(assets::programIcon())}, "晴窗拾句"_gbk);
-        const auto trigger = whenRequested(server, [&] { way.take(built); });
         QElapsedTimer clock;
-        clock.start();
+        const auto trigger = whenRequested(server, [&] {
+            QTimer::singleShot(settleMs, [&] {
+                clock.start();
+                way.take(built);
+            });
+        });
         const ByteSet body = built.runtime.httpRead(server.url("/slow"), quotationCap);
+        ASSERT_TRUE(clock.isValid()) << "the read ended before the way out was taken";
         EXPECT_LT(clock.elapsed(), atOnceMs) << "the read was waited for to its end";
         EXPECT_EQ(body.bytes, "") << "nobody is left to take the body";
         EXPECT_FALSE(built.runtime.windowExists()) << "gone at once, not after the handler";
@@ -87,6 +95,19 @@ TEST(NetworkWait, EveryWayOutEndsAStalledReadAtOnceAndTheWindowWithIt) {
         EXPECT_TRUE(built.runtime.isOnline()) << "no offline message without a window";
         EXPECT_EQ(server.requests().size(), 1u);
     }
+}
+
+TEST(NetworkWait, EveryWayOutEndsAStalledReadAtOnceAndTheWindowWithIt) {
+    expectEveryWayOutToEndTheReadAtOnce(Answer{"HTTP/1.0 200 OK\r\n\r\nfirst", true}, 0);
+}
+
+// Inside the namespace in_loopback_namespace.sh makes, whose name server
+// never answers: the read waits on the lookup of the host a redirect names.
+TEST(NetworkWaitOnANameLookup, EveryWayOutEndsItAtOnce) {
+    if (std::getenv("QC_LOOPBACK_ONLY_NAMESPACE") == nullptr) {
+        GTEST_SKIP() << "runs only inside the namespace in_loopback_namespace.sh makes";
+    }
+    expectEveryWayOutToEndTheReadAtOnce(test::redirectTo("http://quotes.example/yulu/12.txt"), 200);
 }
 
 TEST(NetworkWait, TheWindowIsPaintedButInputFromMeanwhileIsDroppedNotReplayed) {
@@ -123,7 +144,7 @@ TEST(NetworkWait, TheWindowIsPaintedButInputFromMeanwhileIsDroppedNotReplayed) {
     EXPECT_EQ(built.ran, std::vector<std::string>{}) << "input from the wait was replayed after it";
 }
 
-TEST(OffWindowBoxes, TakeNoKeystrokesSoAClickStillMakesFortyFourPicks) {
+TEST(OffWindowBoxes, TakeNoKeystrokesSoTheDrawCountAndTheListStayAsWritten) {
     struct Case {
         const char* what;
         UnitName box;

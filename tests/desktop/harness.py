@@ -29,6 +29,8 @@ AWAY = (960, 950)  # a screen point never over the window, wherever a case puts 
 BOX_OK_ABOVE_BOTTOM = 21  # the middle of a message box's centred OK button, over its bottom edge
 
 PROGRAM = os.environ.get("QINGCHUANG_PROGRAM", "")
+# As launch's server_url: the program is given no quote server and reads its built-in one.
+BUILT_IN_SERVER = object()
 
 
 def gbk(text):
@@ -54,11 +56,14 @@ def quote_site(numbers, quotes, caption="栖云阁好书推荐", link="http://12
 
 
 class Program:
-    """One run of the widget on a desktop, reading from the given servers."""
+    """One run of the widget on a desktop, reading from the given servers; with no
+    server_url, from the one built into it."""
 
     def __init__(self, desktop, server_url, probe_url, namespace=None, env=None):
         self.desktop = desktop
-        env = dict(desktop.env, QINGCHUANG_SERVER_URL=server_url, QINGCHUANG_PROBE_URL=probe_url, **(env or {}))
+        env = dict(desktop.env, QINGCHUANG_PROBE_URL=probe_url, **(env or {}))
+        if server_url is not None:
+            env["QINGCHUANG_SERVER_URL"] = server_url
         command = desktop.launch_command(PROGRAM, namespace)
         self.log_path = os.path.join(desktop.root, f"program-{time.monotonic_ns()}.log")
         with open(self.log_path, "wb") as log:
@@ -220,9 +225,11 @@ class DesktopCase(unittest.TestCase):
     def tearDownClass(cls):
         cls.desktop.close()
 
-    def launch(self, files, namespace=None, env=None, stalled=lambda path: False):
+    def launch(self, files, namespace=None, env=None, stalled=lambda path: False, server_url=None):
         """Starts quote and probe servers and the program; returns the program. The quote
-        server leaves the requests whose path passes `stalled` unanswered until released."""
+        server leaves the requests whose path passes `stalled` unanswered until released;
+        server_url, when given, is the program's quote server in its place (BUILT_IN_SERVER:
+        the program's own)."""
         self.requests = RequestLog()
         self.desktop.forget_opened_urls()
 
@@ -234,7 +241,10 @@ class DesktopCase(unittest.TestCase):
         self.quote_server, self.probe_server = quotes, probe
         self.addCleanup(quotes.stop)
         self.addCleanup(probe.stop)
-        program = Program(self.desktop, quotes.url, probe.url, namespace, env)
+        if server_url is None:
+            server_url = quotes.url
+        program = Program(self.desktop, None if server_url is BUILT_IN_SERVER else server_url, probe.url,
+                          namespace, env)
         self.addCleanup(program.stop)
         return program
 

@@ -46,6 +46,12 @@ class RequestLog:
         return [request for request in self.all() if request.server == server]
 
 
+@dataclass(frozen=True)
+class Redirect:
+    """A file that answers with a redirect to `location`."""
+    location: str
+
+
 class _SiteHandler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.0"
 
@@ -55,6 +61,11 @@ class _SiteHandler(http.server.BaseHTTPRequestHandler):
         if server.stalls(self.path):
             server.released.wait(STALL_LIMIT)  # says nothing until released
         body = server.files.get(self.path.split("?")[0])
+        if isinstance(body, Redirect):
+            self.send_response(302)
+            self.send_header("Location", body.location)
+            self.end_headers()
+            return
         status = 200 if body is not None else 404
         if body is None:
             body = b"<html><body>404 Not Found</body></html>"
@@ -128,15 +139,15 @@ class LoopbackOnlyNamespace:
     is pulled. A shell holds it open until its standard input closes."""
 
     _CLONE_NEWNET = 0x40000000
+    _holder_command = ["unshare", "-n", "sh", "-c", "ip link set lo up && echo ready && read _"]
 
     def __init__(self):
-        self._holder = subprocess.Popen(
-            ["unshare", "-n", "sh", "-c", "ip link set lo up && echo ready && read _"],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self._holder = subprocess.Popen(self._holder_command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE)
         ready, _, _ = select.select([self._holder.stdout], [], [], COMMAND_TIMEOUT)
         if not ready or self._holder.stdout.readline() != b"ready\n":
             self.close()
-            raise RuntimeError("could not set up a loopback-only network namespace")
+            raise RuntimeError(f"could not set up the network namespace of {type(self).__name__}")
         self.path = f"/proc/{self._holder.pid}/ns/net"
 
     def command(self, command):
@@ -177,3 +188,33 @@ class LoopbackOnlyNamespace:
             self._holder.wait(COMMAND_TIMEOUT)
         self._holder.stdout.close()
         self._holder.stderr.close()
+
+
+# Holds a namespace up with an interface whose far end swallows every packet, its
+# name server among them: a network that is up, whose name lookups get no answer.
+_SILENT_NETWORK = """
+import fcntl, os, struct, subprocess, sys, tempfile
+subprocess.run(["ip", "link", "set", "lo", "up"], check=True)
+tun = os.open("/dev/net/tun", os.O_RDWR)
+fcntl.ioctl(tun, 0x400454CA, struct.pack("16sH", b"qc0", 0x0001 | 0x1000))  # TUNSETIFF: IFF_TUN, IFF_NO_PI
+for command in (["ip", "addr", "add", "10.53.0.2/24", "dev", "qc0"], ["ip", "link", "set", "qc0", "up"]):
+    subprocess.run(command, check=True)
+with tempfile.NamedTemporaryFile("w", delete=False) as conf:
+    conf.write("nameserver 10.53.0.1\\n")
+subprocess.run(["mount", "--bind", conf.name, "/etc/resolv.conf"], check=True)
+os.unlink(conf.name)
+print("ready", flush=True)
+sys.stdin.read()
+"""
+
+
+class SilentNameServerNamespace(LoopbackOnlyNamespace):
+    """A network namespace that is online, as far as the program can tell, but
+    whose name server never answers; /etc/resolv.conf is bound over in a mount
+    namespace of its own."""
+
+    _holder_command = ["unshare", "-m", "-n", "python3", "-c", _SILENT_NETWORK]
+
+    def command(self, command):
+        mounts = f"/proc/{self._holder.pid}/ns/mnt"
+        return ["nsenter", f"--net={self.path}", f"--mount={mounts}", "--", *command]

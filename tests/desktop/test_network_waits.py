@@ -7,6 +7,7 @@ import time
 import unittest
 
 from harness import CLOSE_BUTTON, MINIMISE_BUTTON, NEXT_BAR, TITLE_LABEL, DesktopCase, center, quote_site
+from loopback import Redirect, SilentNameServerNamespace, network_namespaces_permitted
 from waits import wait_until
 
 QUOTES = {"1": "学而时习之", "2": "温故而知新", "3": "知之为知之"}
@@ -14,6 +15,8 @@ QUOTES = {"1": "学而时习之", "2": "温故而知新", "3": "知之为知之"
 # must come well before that, or the read's own end would be taken for it.
 WITHIN_THE_STALL = 3.0
 BEYOND_DOUBLE_CLICK = 0.6
+# However the program is ended, and whatever it waits for, it is gone within this.
+AT_ONCE = 0.5
 
 
 def is_quotation(request):
@@ -57,21 +60,21 @@ class WaitsOnBareX(DesktopCase):
         self.assertEqual(len(self.quotation_requests()), 1, "clicks made during the wait were replayed")
         self.assertEqual(len(self.requests.of("probe")), 2)
 
-    def assert_ends_within_a_second(self, program, way_out):
+    def assert_ends_at_once(self, program, way_out):
         way_out(program)
         started = time.monotonic()
-        program.wait_for_exit(timeout=1.0)
-        self.assertLess(time.monotonic() - started, 1.0)
+        program.wait_for_exit(timeout=10.0)
+        self.assertLess(time.monotonic() - started, AT_ONCE, "the program ended only after its wait")
 
-    def test_esc_during_a_stalled_read_ends_the_program_within_a_second(self):
+    def test_esc_during_a_stalled_read_ends_the_program_at_once(self):
         program = self.click_into_a_stalled_read()
         self.desktop.focus(program.window_id)
 
-        self.assert_ends_within_a_second(program, lambda _: self.desktop.key("Escape"))
+        self.assert_ends_at_once(program, lambda _: self.desktop.key("Escape"))
         self.assertEqual(program.process.returncode, 0)
         self.assertEqual(len(self.requests.of("probe")), 1, "a probe was sent after the window had gone")
 
-    def test_close_button_and_sigterm_end_a_stalled_read_within_a_second(self):
+    def test_close_button_and_sigterm_end_a_stalled_read_at_once(self):
         ways_out = {
             "关闭": (lambda program: self.desktop.click(*program.at(*center(CLOSE_BUTTON))), 0),
             "SIGTERM": (lambda program: program.process.send_signal(signal.SIGTERM), -signal.SIGTERM),
@@ -79,8 +82,32 @@ class WaitsOnBareX(DesktopCase):
         for name, (way_out, code) in ways_out.items():
             with self.subTest(name):
                 program = self.click_into_a_stalled_read()
-                self.assert_ends_within_a_second(program, way_out)
+                self.assert_ends_at_once(program, way_out)
                 self.assertEqual(program.process.returncode, code)
+
+    def test_esc_and_the_close_button_end_a_read_waiting_on_a_name_lookup_at_once(self):
+        # The quotations are sent on to a host whose name server never answers.
+        if not network_namespaces_permitted():
+            self.skipTest("network namespaces are not permitted here")
+        namespace = SilentNameServerNamespace()
+        self.addCleanup(namespace.close)
+        files = quote_site(",".join(QUOTES), QUOTES)
+        files.update({f"/yulu/c/{n}.txt": Redirect(f"http://quotes.example/yulu/c/{n}.txt") for n in QUOTES})
+        ways_out = {
+            "Esc": lambda _: self.desktop.key("Escape"),
+            "关闭": lambda program: self.desktop.click(*program.at(*center(CLOSE_BUTTON))),
+        }
+        for name, way_out in ways_out.items():
+            with self.subTest(name):
+                program = self.launch(files, namespace)
+                program.wait_for_window()
+                wait_until(lambda: self.requests.of("probe"), "the start-up online check")
+                self.desktop.click(*program.at(*center(NEXT_BAR)))
+                wait_until(self.quotation_requests, "the quotation request")
+                self.desktop.focus(program.window_id)
+                time.sleep(0.3)  # well into the lookup of the host the answer names
+                self.assert_ends_at_once(program, way_out)
+                self.assertEqual(program.process.returncode, 0)
 
     def test_the_tray_menu_opens_during_a_stalled_read_and_its_exit_ends_the_program(self):
         # At start, before the window shows, the tray icon is all the user can reach.
@@ -89,7 +116,7 @@ class WaitsOnBareX(DesktopCase):
         menu = wait_until(self.desktop.menu, "the tray menu during the stalled read", timeout=WITHIN_THE_STALL)
         # By the mouse: under a window manager Wine cannot give its menu the keyboard.
         exit_item = (menu.left + menu.width // 2, menu.top + menu.height - menu.height // 10)
-        self.assert_ends_within_a_second(program, lambda _: self.desktop.click(*exit_item))
+        self.assert_ends_at_once(program, lambda _: self.desktop.click(*exit_item))
         self.assertEqual(program.process.returncode, 0)
         self.assertEqual(self.requests.of("probe"), [], "the start-up went on after 退出")
 
@@ -122,11 +149,11 @@ class WaitsOnBareX(DesktopCase):
 class WaitsUnderOpenbox(WaitsOnBareX):
     window_manager = True
 
-    def test_the_window_managers_close_during_a_stalled_read_ends_the_program_within_a_second(self):
+    def test_the_window_managers_close_during_a_stalled_read_ends_the_program_at_once(self):
         program = self.click_into_a_stalled_read()
         self.desktop.focus(program.window_id)
 
-        self.assert_ends_within_a_second(program, lambda _: self.desktop.key("alt+F4"))
+        self.assert_ends_at_once(program, lambda _: self.desktop.key("alt+F4"))
         self.assertEqual(program.process.returncode, 0)
 
 

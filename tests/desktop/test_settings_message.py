@@ -7,6 +7,7 @@ import unittest
 
 from harness import PROGRAM, TITLE, DesktopCase, Program, box_text_cells
 from waits import stop_process, wait_until
+from xdisplay import SCREEN_SIZE
 
 BAD_SERVER = "http://127.0.0.1:8360"
 REASON = f'QINGCHUANG_SERVER_URL must end in "/", not "{BAD_SERVER}"'
@@ -31,6 +32,22 @@ class BadSetting(DesktopCase):
         program.accept_box(box)
         self.assertEqual(program.wait_for_exit(), 2)
         self.assertIn(f"qingchuang: {REASON}\n", program.output())
+
+    def test_a_long_setting_is_shortened_in_the_box_that_still_fits_the_screen_and_is_whole_on_stderr(self):
+        # Qt breaks a line after a "/", Windows only at a blank: unshortened, the box
+        # grows off the bottom of the screen on Linux, off its sides on Windows.
+        long_server = "http://127.0.0.1:8360/" + "a/" * 5_000 + "a"
+        program = Program(self.desktop, long_server, "http://127.0.0.1:9/")
+        self.addCleanup(program.stop)
+        box = program.wait_for_box(TITLE)
+        left, top, width, height = self.desktop.geometry(box.id)
+        self.assertTrue(0 <= left and left + width <= SCREEN_SIZE[0] and 0 <= top and top + height <= SCREEN_SIZE[1],
+                        f"the box at {(left, top, width, height)} reaches off the screen")
+        wait_until(lambda: box_text_cells(self.desktop, box) > 20, "the reason in the box", timeout=5)
+        program.accept_box(box)
+        self.assertEqual(program.wait_for_exit(), 2)
+        with open(program.log_path, errors="replace") as log:
+            self.assertIn(f'qingchuang: QINGCHUANG_SERVER_URL must end in "/", not "{long_server}"\n', log.read())
 
     def test_started_from_a_terminal_it_says_so_there_only(self):
         controller, terminal = os.openpty()

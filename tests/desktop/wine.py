@@ -6,6 +6,7 @@ main window asks for none, and tray icons are windows of explorer.exe."""
 import fcntl
 import os
 import subprocess
+import urllib.parse
 
 from waits import COMMAND_TIMEOUT, run
 from xdisplay import Desktop
@@ -65,6 +66,10 @@ class WineDesktop(Desktop):
         if "WINEPREFIX" in self.env:
             subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True, timeout=COMMAND_TIMEOUT)
         super().close()
+
+    def folder_url(self, folder):
+        # Wine's drive Z: is the host's root.
+        return "file:///Z:" + urllib.parse.quote(folder) + "/"
 
     def launch_command(self, program, namespace=None):
         # Wine's own services (the adapter list among them) run beside the

@@ -10,6 +10,7 @@ import shutil
 import subprocess
 import tempfile
 import time
+import urllib.parse
 from dataclasses import dataclass, replace
 
 from waits import COMMAND_TIMEOUT, run, stop_process, wait_until
@@ -298,6 +299,10 @@ class Desktop:
     def dialog_body(self, box):
         """The part of a message box that its program draws: the window manager frames it outside."""
         return (box.left, box.top, box.width, box.height)
+
+    def folder_url(self, folder):
+        """The base URL of a quote server that is the folder at this path."""
+        return "file://" + urllib.parse.quote(folder) + "/"
 
     def launch_command(self, program, namespace=None):
         """How the program is started here, in a network namespace if one is given."""

@@ -20,7 +20,8 @@ TEST_F(OnlineCheck, StoppedProbeGivesFalseAtOnce) {
     });
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(probeAnswers(probe.url("/generate_204"), stop.get_token()));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "the probe's limit is 5 s";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2))
+        << "the stop, not the probe's own limit, ended it";
 }
 
 // Unlike the quote reads, the probe goes the way the user's browser would.

@@ -2,6 +2,7 @@
 // background read, and what libcurl itself would otherwise allow.
 
 #include "http_read_cases.h"
+#include "loopback_namespace_cases.h"
 
 #include <chrono>
 #include <cstdio>
@@ -189,7 +190,19 @@ TEST(BackgroundRead, IsDroppedAtOnceWhileTheServerSaysNothing) {
     EXPECT_TRUE(read->poll()) << "still waiting for the answer";
     const auto start = std::chrono::steady_clock::now();
     read.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << "the stall limit is 5 s; dropping waits for none";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << "dropping the read waited for the server";
+}
+
+// As at the end of the program, when the page's host gets no answer.
+TEST_F(LoopbackOnlyNamespace, ABackgroundReadWaitingOnANameLookupIsDroppedAtOnce) {
+    auto read = std::make_unique<BackgroundRead>(unansweredHostUrl);
+    for (int poll = 0; poll < 60; ++poll) {
+        ASSERT_TRUE(read->poll()) << "the name lookup was answered";
+        std::this_thread::sleep_for(5ms);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    read.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 250ms) << "dropping the read waited for the name lookup";
 }
 
 TEST(BackgroundRead, CutsTheBodyAtItsCap) {

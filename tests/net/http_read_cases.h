@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <ostream>
 #include <string>
@@ -26,6 +27,14 @@ inline std::map<std::string, Answer> redirectChain(int length) {
         answers["/hop/" + std::to_string(hop)] = redirectTo("/hop/" + std::to_string(hop - 1));
     }
     return answers;
+}
+
+// How long `work` took.
+template <typename Work>
+std::chrono::milliseconds timed(Work&& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
 }
 
 // Names each case of a table by its `name`.

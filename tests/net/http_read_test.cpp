@@ -11,6 +11,8 @@
 namespace qc::test {
 namespace {
 
+using namespace std::chrono_literals;
+
 // ---- What goes over the wire -------------------------------------------
 
 TEST_P(RequestOnTheWire, IsOneBareHttp10GetWithTheFixedHeaders) {
@@ -98,6 +100,33 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"NeverAnswers", {"", true}, ""},
         BodyCase{"HeadersOnlyThenSilence", {"HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\n", true}, ""}),
     caseName);
+
+// ---- The limits the program reads with -----------------------------------
+
+TEST(HttpRead, AServerThatFallsSilentIsGivenUpAfterFiveSeconds) {
+    LoopbackServer server({{"/file", {"HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nfirst ten!", true}}});
+    std::string body;
+    const auto took = timed([&] { body = readBody(server.url("/file")); });
+    EXPECT_EQ(body, "first ten!");
+    EXPECT_GE(took, 4500ms) << "given up before the silence limit";
+    EXPECT_LT(took, 7s) << "the read waited past the 5 s silence limit";
+}
+
+// The connect limit bounds each hop's connection, a redirect's too; the
+// silence limit starts only once it is made.
+TEST(HttpRead, AConnectionNeverAnsweredIsGivenUpAtTheConnectLimit) {
+    const UnansweredPort unanswered;
+    LoopbackServer server({{"/moved", redirectTo(unanswered.url("/file"))}});
+    const HttpLimits limits{1500ms, 300ms, 6s, 1000};
+    for (const std::string& url : {unanswered.url("/file"), server.url("/moved")}) {
+        SCOPED_TRACE(url);
+        std::string body = "not read";
+        const auto took = timed([&] { body = readBody(url, limits); });
+        EXPECT_EQ(body, "");
+        EXPECT_GE(took, 1400ms) << "given up before the connect limit: the silence limit ran during the connect";
+        EXPECT_LT(took, 4s) << "the connect limit, not the total one, ended it";
+    }
+}
 
 TEST(HttpRead, RefusedConnectionGivesEmpty) {
     const RefusingPort refusing;

@@ -3,6 +3,7 @@
 #include "online_check_cases.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace qc::test {
 namespace {
@@ -29,6 +30,15 @@ TEST_F(OnlineCheck, RefusedProbeIsOffline) {
     const RefusingPort refusing;
     EXPECT_FALSE(probeAnswers(refusing.url("/generate_204")));
     EXPECT_FALSE(isOnline(refusing.url("/generate_204")));
+}
+
+TEST_F(OnlineCheck, AProbeNeverAnsweredIsGivenUpAfterFiveSeconds) {
+    LoopbackServer probe({{"/generate_204", {"", true}}});
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(probeAnswers(probe.url("/generate_204")));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(4500)) << "given up before the probe's limit";
+    EXPECT_LT(took, std::chrono::seconds(7)) << "the probe waited past its 5 s";
 }
 
 TEST_F(OnlineCheck, ProbeAsksPastCaches) {

@@ -1,8 +1,12 @@
 #include "runtime/settings.h"
 
+#include "runtime/folder_read.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace qc {
@@ -11,15 +15,23 @@ namespace {
 using Environment = std::map<std::string, std::string>;
 
 Settings loadFrom(const Environment& environment) {
-    return loadSettings([&environment](const char* name) -> const char* {
+    return loadSettings([&environment](const char* name) -> std::optional<std::string> {
         const auto found = environment.find(name);
-        return found != environment.end() ? found->second.c_str() : nullptr;
+        if (found == environment.end()) return std::nullopt;
+        return found->second;
     });
 }
 
+#ifdef _WIN32
+#define QC_FOLDER_URL "file:///C:/qingchuang/www/"
+#else
+#define QC_FOLDER_URL "file:///usr/share/qingchuang/www/"
+#endif
+
+// The built-in server may name the program's folder, found only as it runs.
 TEST(Settings, DefaultsComeFromTheBuild) {
     const Settings settings = loadFrom({});
-    EXPECT_EQ(settings.serverBaseUrl, QINGCHUANG_SERVER_URL);
+    EXPECT_EQ(settings.serverBaseUrl, withProgramFolder(QINGCHUANG_SERVER_URL));
     EXPECT_EQ(settings.probeUrl, QINGCHUANG_PROBE_URL);
 }
 
@@ -51,12 +63,18 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"ServerWithPortAndPath",
                  {{"QINGCHUANG_SERVER_URL", "http://10.0.0.7:8080/qingchuang/"}},
                  {"http://10.0.0.7:8080/qingchuang/", QINGCHUANG_PROBE_URL}},
+        GoodCase{"ServerFolder",
+                 {{"QINGCHUANG_SERVER_URL", QC_FOLDER_URL}},
+                 {QC_FOLDER_URL, QINGCHUANG_PROBE_URL}},
         GoodCase{"ProbeOverridden",
                  {{"QINGCHUANG_PROBE_URL", "http://127.0.0.1:9/generate_204"}},
-                 {QINGCHUANG_SERVER_URL, "http://127.0.0.1:9/generate_204"}},
+                 {withProgramFolder(QINGCHUANG_SERVER_URL), "http://127.0.0.1:9/generate_204"}},
         GoodCase{"ProbeNeedsNoTrailingSlash",
                  {{"QINGCHUANG_PROBE_URL", "https://probe.example.org"}},
-                 {QINGCHUANG_SERVER_URL, "https://probe.example.org"}},
+                 {withProgramFolder(QINGCHUANG_SERVER_URL), "https://probe.example.org"}},
+        GoodCase{"ServerWithHanPath",
+                 {{"QINGCHUANG_SERVER_URL", "http://127.0.0.1:8360/中文/"}},
+                 {"http://127.0.0.1:8360/中文/", QINGCHUANG_PROBE_URL}},
         GoodCase{"BothOverridden",
                  {{"QINGCHUANG_SERVER_URL", "http://a.example/"}, {"QINGCHUANG_PROBE_URL", "http://b.example/p"}},
                  {"http://a.example/", "http://b.example/p"}}),
@@ -91,14 +109,84 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BadCase{"ServerEmpty", "QINGCHUANG_SERVER_URL", ""},
                     BadCase{"ServerWithoutScheme", "QINGCHUANG_SERVER_URL", "127.0.0.1:8360/"},
                     BadCase{"ServerFtp", "QINGCHUANG_SERVER_URL", "ftp://quotes.example.org/"},
-                    BadCase{"ServerLocalFolder", "QINGCHUANG_SERVER_URL", "file:///srv/site/"},
+                    BadCase{"ServerFolderOnAnotherHost", "QINGCHUANG_SERVER_URL", "file://quotes.example.org/srv/"},
+                    BadCase{"ServerFolderWithoutTrailingSlash", "QINGCHUANG_SERVER_URL", "file:///srv/site"},
                     BadCase{"ServerWithoutHost", "QINGCHUANG_SERVER_URL", "http:///yulu/"},
                     BadCase{"ServerWithOneSlash", "QINGCHUANG_SERVER_URL", "http:/quotes.example.org/"},
                     BadCase{"ServerWithoutTrailingSlash", "QINGCHUANG_SERVER_URL", "http://127.0.0.1:8360"},
                     BadCase{"ServerPathWithoutTrailingSlash", "QINGCHUANG_SERVER_URL", "https://quotes.example/site"},
+                    BadCase{"ServerPortZero", "QINGCHUANG_SERVER_URL", "http://127.0.0.1:0/"},
+                    BadCase{"ServerPortNegative", "QINGCHUANG_SERVER_URL", "http://127.0.0.1:-1/"},
+                    BadCase{"ServerPortTooLarge", "QINGCHUANG_SERVER_URL", "http://127.0.0.1:65536/"},
+                    BadCase{"ServerWithBlank", "QINGCHUANG_SERVER_URL", "http://127.0.0.1:8360/a b/"},
+                    BadCase{"ServerWithTab", "QINGCHUANG_SERVER_URL", "http://127.0.0.1:8360/a\tb/"},
                     BadCase{"ProbeEmpty", "QINGCHUANG_PROBE_URL", ""},
+                    BadCase{"ProbePortZero", "QINGCHUANG_PROBE_URL", "http://[::1]:00/generate_204"},
+                    BadCase{"ProbeWithBlank", "QINGCHUANG_PROBE_URL", "http://127.0.0.1/generate 204"},
                     BadCase{"ProbeNotAUrl", "QINGCHUANG_PROBE_URL", "online please"},
-                    BadCase{"ProbeFtp", "QINGCHUANG_PROBE_URL", "ftp://probe.example.org/x"}),
+                    BadCase{"ProbeFtp", "QINGCHUANG_PROBE_URL", "ftp://probe.example.org/x"},
+                    BadCase{"ProbeFolder", "QINGCHUANG_PROBE_URL", QC_FOLDER_URL}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What the system hands the program: on Windows a wide string, on Linux UTF-8 bytes.
+class ServerInTheEnvironment {
+public:
+    ServerInTheEnvironment() { set(L"http://127.0.0.1:8360/\u4E2D\u6587/"); }
+    ~ServerInTheEnvironment() { set(nullptr); }
+    ServerInTheEnvironment(const ServerInTheEnvironment&) = delete;
+    ServerInTheEnvironment& operator=(const ServerInTheEnvironment&) = delete;
+
+private:
+    static void set(const wchar_t* value) {
+#ifdef _WIN32
+        _wputenv_s(L"QINGCHUANG_SERVER_URL", value != nullptr ? value : L"");
+#else
+        if (value != nullptr) {
+            setenv("QINGCHUANG_SERVER_URL", "http://127.0.0.1:8360/中文/", 1);
+        } else {
+            unsetenv("QINGCHUANG_SERVER_URL");
+        }
+#endif
+    }
+};
+
+TEST(Settings, AHanServerPathComesFromTheEnvironmentAsUtf8) {
+    const ServerInTheEnvironment environment;
+    EXPECT_EQ(loadSettings().serverBaseUrl, "http://127.0.0.1:8360/中文/");
+}
+
+struct ShortenedCase {
+    const char* name;
+    std::string value;
+    std::string shownValue;
+};
+
+void PrintTo(const ShortenedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ShortenedMessage : public testing::TestWithParam<ShortenedCase> {};
+
+// A box shows the value cut to its start and end; the message keeps it whole.
+TEST_P(ShortenedMessage, KeepsTheStartAndTheEndOfALongValue) {
+    const ShortenedCase& c = GetParam();
+    try {
+        loadFrom({{"QINGCHUANG_PROBE_URL", c.value}});
+        FAIL() << "accepted " << c.value;
+    } catch (const SettingsError& error) {
+        const std::string rule = "QINGCHUANG_PROBE_URL must be an http or https URL, not ";
+        EXPECT_EQ(error.what(), rule + '"' + c.value + '"');
+        EXPECT_EQ(error.shortMessage(10), rule + '"' + c.shownValue + '"');
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ShortenedMessage,
+    testing::Values(ShortenedCase{"Short", "ftp://a/", "ftp://a/"},
+                    ShortenedCase{"AsLongAsShown", "ftp://a/bc", "ftp://a/bc"},
+                    ShortenedCase{"OneLonger", "ftp://a/bcd", "ftp://…bcd"},
+                    ShortenedCase{"TenThousand", "ftp://" + std::string(9994, 'x'), "ftp://…xxx"},
+                    ShortenedCase{"HanCharactersKeptWhole", "晴窗拾句晴窗拾句晴窗拾句", "晴窗拾句晴窗…窗拾句"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <ws2tcpip.h>
 #else
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -14,6 +15,9 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
 
 namespace qc::test {
 
@@ -44,6 +48,11 @@ inline Socket acceptConnection(Socket listener) {
 
 inline int sendSome(Socket socket, const char* bytes, std::size_t size) {
     return send(socket, bytes, static_cast<int>(size), 0);
+}
+
+inline void setNonBlocking(Socket socket) {
+    u_long nonBlocking = 1;
+    ioctlsocket(socket, FIONBIO, &nonBlocking);
 }
 
 inline bool readable(Socket socket, std::chrono::milliseconds wait) {
@@ -77,10 +86,55 @@ inline int sendSome(Socket socket, const char* bytes, std::size_t size) {
     return static_cast<int>(send(socket, bytes, size, MSG_NOSIGNAL));
 }
 
+inline void setNonBlocking(Socket socket) {
+    fcntl(socket, F_SETFL, fcntl(socket, F_GETFL) | O_NONBLOCK);
+}
+
 inline bool readable(Socket socket, std::chrono::milliseconds wait) {
     pollfd watched{socket, POLLIN, 0};
     return poll(&watched, 1, static_cast<int>(wait.count())) > 0;
 }
 #endif
+
+// A listener whose queue is full takes no more connections: the next
+// attempt waits for an answer that never comes.
+class UnansweredPort {
+public:
+    UnansweredPort() {
+        // Without a port of its own the read would fail at once and prove nothing.
+        listener_ = openStreamSocket();
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        AddressLength length = sizeof address;
+        auto* named = reinterpret_cast<sockaddr*>(&address);
+        if (listener_ == noSocket || bind(listener_, named, length) != 0 ||
+            getsockname(listener_, named, &length) != 0 || listen(listener_, 0) != 0) {
+            throw std::runtime_error("no loopback listener");
+        }
+        port_ = ntohs(address.sin_port);
+        for (Socket& filler : fillers_) {
+            filler = openStreamSocket();
+            setNonBlocking(filler);
+            connect(filler, named, length);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ~UnansweredPort() {
+        for (Socket filler : fillers_) closeSocket(filler);
+        closeSocket(listener_);
+    }
+    UnansweredPort(const UnansweredPort&) = delete;
+    UnansweredPort& operator=(const UnansweredPort&) = delete;
+
+    std::string url(std::string_view path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+    }
+
+private:
+    Socket listener_ = noSocket;
+    Socket fillers_[4] = {};
+    int port_ = 0;
+};
 
 }  // namespace qc::test

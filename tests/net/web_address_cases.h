@@ -1,7 +1,8 @@
 #pragma once
 // Texts that may and may not be handed to the browser, with what the browser
-// is then given. Shared by the pure check and the desktop open test.
+// is then given. Shared by the pure check and both open tests.
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,6 +17,15 @@ struct WebAddressCase {
 
 inline void PrintTo(const WebAddressCase& c, std::ostream* out) {
     *out << c.name;
+}
+
+// What browsers and the Windows shell take whole.
+constexpr std::size_t longestLink = 2048;
+
+// "http://127.0.0.1/aaa…", `length` characters in all.
+inline std::string longLink(std::size_t length) {
+    const std::string start = "http://127.0.0.1/";
+    return start + std::string(length - start.size(), 'a');
 }
 
 inline const std::vector<WebAddressCase>& webAddressCases() {
@@ -49,6 +59,18 @@ inline const std::vector<WebAddressCase>& webAddressCases() {
         {"NotAnIpv6Address", "http://[1:2]/", ""},
         {"SubDelimiterInHost", "http://a!b/", ""},
         {"SecondAtInUserInfo", "http://u@p@127.0.0.1/", ""},
+        // Other schemes with a host, so that only the scheme can refuse them.
+        {"LocalFileWithHost", "file://localhost/etc/passwd", ""},
+        {"LocalFileWithAddress", "file://127.0.0.1/etc/passwd", ""},
+        {"UpperCaseFileWithHost", "FILE://localhost/etc/passwd", ""},
+        {"FtpWithHost", "ftp://127.0.0.1/pub/", ""},
+        {"SmbShare", "smb://127.0.0.1/share", ""},
+        {"ScriptWithHost", "javascript://127.0.0.1/%0Aalert(1)", ""},
+        {"NetworkPath", "\\\\127.0.0.1\\share", ""},
+        // As long as a link may be, once encoded.
+        {"LongestLink", longLink(longestLink), longLink(longestLink)},
+        {"OneTooLong", longLink(longestLink + 1), ""},
+        {"TooLongOnceEncoded", longLink(longestLink - 2) + "\xC7\xE7", ""},
     };
     return cases;
 }

@@ -86,6 +86,12 @@ class RoundTrip(SiteTest):
         site = self.build_ok("--link", "https://quotes.example.org/yulu/")
         self.assertEqual(site["yulu/tuijian/2.txt"], b"https://quotes.example.org/yulu/")
 
+    def test_without_a_link_the_advertisement_leads_nowhere(self) -> None:
+        self.write_quotes(ROUND_TRIP_SOURCE)
+        site = self.build_ok("--no-link")
+        self.assertEqual(site["yulu/tuijian/2.txt"], b"")
+        self.assertNotEqual(build("--no-link", "--link", "https://quotes.example.org/", self.quotes, self.site).returncode, 0)
+
     def test_a_link_the_browser_cannot_take_as_typed_is_refused(self) -> None:
         self.write_quotes(ROUND_TRIP_SOURCE)
         for link in ["ftp://example.org/", "example.org", "http://例子.中国/", "http://a b/", ""]:

@@ -106,13 +106,13 @@ bool OnlineCheck::check() {
 bool OnlineCheck::probeAnswers() {
     if (!state_->probe || state_->aborted.raised()) return false;
     const auto deadline = Clock::now() + state_->timeout;
-    // The proxy of the user's own settings, as the user's browser would go.
     const WebAddress& probe = *state_->probe;
     const ProxyChoice proxy = userProxyFor(widenAscii((probe.secure ? "https://" : "http://") + probe.host + ":" +
                                                       std::to_string(probe.port) + probe.target));
     if (Clock::now() >= deadline || state_->aborted.raised()) return false;
-    Exchange exchange({L"test", proxy.access, state_->timeout, state_->timeout, deadline, state_->aborted.handle(),
-                       proxy.name.empty() ? WINHTTP_NO_PROXY_NAME : proxy.name.c_str(),
+    static const std::wstring userAgent = widenAscii(probeUserAgent);
+    Exchange exchange({userAgent.c_str(), proxy.access, state_->timeout, state_->timeout, deadline,
+                       state_->aborted.handle(), proxy.name.empty() ? WINHTTP_NO_PROXY_NAME : proxy.name.c_str(),
                        proxy.bypass.empty() ? WINHTTP_NO_PROXY_BYPASS : proxy.bypass.c_str()});
     const auto response = exchange.get(*state_->probe, nullptr, L"Cache-Control: no-cache\r\n");
     // A status line is the answer; the body does not matter.

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "runtime/network_limits.h"
+
 namespace qc::win32 {
 
 // True when some adapter other than loopback is up and has an address.
@@ -22,7 +24,7 @@ bool hasUsableIpv4Address(const MIB_IPADDRTABLE& table);
 // thread may abort() it (any number of times, before or during check()).
 class OnlineCheck {
 public:
-    explicit OnlineCheck(const std::string& probeUrl, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    explicit OnlineCheck(const std::string& probeUrl, std::chrono::milliseconds timeout = probeTimeout);
     ~OnlineCheck();
     OnlineCheck(const OnlineCheck&) = delete;
     OnlineCheck& operator=(const OnlineCheck&) = delete;

@@ -21,7 +21,7 @@ ProxyChoice chosen(DWORD access, std::wstring name, std::wstring bypass) {
 // What the script says for the address; nothing when no script could be found,
 // fetched or run, so that the settings' own proxy still counts.
 std::optional<ProxyChoice> scriptedProxy(const std::wstring& url, const std::wstring& scriptUrl, bool detect) {
-    HINTERNET session = WinHttpOpen(L"test", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+    HINTERNET session = WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
                                     WINHTTP_NO_PROXY_BYPASS, 0);
     if (session == nullptr) return std::nullopt;
     WINHTTP_AUTOPROXY_OPTIONS options{};

@@ -154,6 +154,8 @@ std::optional<HostAndPort> splitHost(std::string_view hostPort) {
     if (afterHost[0] != ':') return std::nullopt;
     parts.port = afterHost.substr(1);
     if (parts.port.empty()) return parts;
+    // from_chars would take a sign.
+    if (!std::all_of(parts.port.begin(), parts.port.end(), isAsciiDigit)) return std::nullopt;
     int value = 0;
     const auto [end, error] = std::from_chars(parts.port.data(), parts.port.data() + parts.port.size(), value);
     if (error != std::errc{} || end != parts.port.data() + parts.port.size() || value > 65535) return std::nullopt;
@@ -296,7 +298,9 @@ std::optional<std::string> webAddressForRead(std::string_view url) {
 }
 
 std::optional<std::string> webAddressForBrowser(const Text& url) {
-    return win32::browserAddress(url);
+    auto address = win32::browserAddress(url);
+    if (address && address->size() > longestBrowserAddress) return std::nullopt;
+    return address;
 }
 
 }  // namespace qc

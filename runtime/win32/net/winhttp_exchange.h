@@ -38,9 +38,9 @@ private:
 struct ExchangeOptions {
     const wchar_t* userAgent = L"";
     DWORD proxyAccess = WINHTTP_ACCESS_TYPE_NO_PROXY;
-    std::chrono::milliseconds connectTimeout{10'000};
+    std::chrono::milliseconds connectTimeout{};
     // The longest wait for any one step that needs bytes from the server.
-    std::chrono::milliseconds stallTimeout{5'000};
+    std::chrono::milliseconds stallTimeout{};
     Clock::time_point deadline;
     HANDLE stop = nullptr;  // a manual-reset event; once set, every wait ends
     // With WINHTTP_ACCESS_TYPE_NAMED_PROXY: the proxy and the hosts that bypass it.

@@ -13,7 +13,6 @@
 namespace qc::win32 {
 namespace {
 
-constexpr const wchar_t* userAgent = L"Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 constexpr int maxRedirects = 5;
 
 // Where an answer sends the read on, as libcurl takes it: any 3xx with a
@@ -114,7 +113,8 @@ void HttpRead::abort() {
 ByteSet HttpRead::read() {
     if (!state_->address || state_->aborted.raised()) return {};
     const HttpLimits& limits = state_->limits;
-    Exchange exchange({userAgent, WINHTTP_ACCESS_TYPE_NO_PROXY, limits.connectTimeout, limits.stallTimeout,
+    static const std::wstring userAgent = widenAscii(browserUserAgent);
+    Exchange exchange({userAgent.c_str(), WINHTTP_ACCESS_TYPE_NO_PROXY, limits.connectTimeout, limits.stallTimeout,
                        Clock::now() + limits.totalTimeout, state_->aborted.handle()});
     WebAddress address = *state_->address;
     for (int redirects = 0;; ++redirects) {

@@ -1,23 +1,12 @@
 #pragma once
 // Reading one URL over WinHTTP, the way the widget fetches its server files.
 
-#include <chrono>
-#include <cstddef>
 #include <memory>
 
+#include "runtime/network_limits.h"
 #include "runtime/runtime.h"
 
 namespace qc::win32 {
-
-// Bounds on one read, so that a dead or dribbling server cannot hold the
-// widget for long.
-struct HttpLimits {
-    std::chrono::milliseconds connectTimeout{std::chrono::seconds(10)};
-    // The read is abandoned when no byte arrives for this long.
-    std::chrono::milliseconds stallTimeout{std::chrono::seconds(5)};
-    std::chrono::milliseconds totalTimeout{std::chrono::seconds(15)};
-    std::size_t maxBodyBytes = 64 * 1024;
-};
 
 // One GET of `url` (http or https); the body whatever the status code. Empty
 // when the URL is not a web address or nothing arrived; a body that breaks

@@ -2,14 +2,16 @@
 // The read the shared HTTP read cases run against on Linux: libcurl's.
 
 #include <chrono>
+#include <future>
 #include <optional>
+#include <stop_token>
+#include <string>
 
 #include "runtime/net/http_read.h"
 
 namespace qc::test {
 
 using qc::httpRead;
-using qc::HttpLimits;
 
 // A failed handshake with a plain server ends at once under the usual limits.
 inline const HttpLimits handshakeLimits{};
@@ -23,5 +25,24 @@ inline const std::optional<std::chrono::milliseconds> quickAnswerBound = quickLi
 
 // Past the redirect limit, only that the final page is not read is asked of libcurl.
 inline constexpr bool tooManyRedirectsGiveEmpty = false;
+
+// A read with the program's limits on a thread of its own, which stop() ends.
+class StoppableRead {
+public:
+    explicit StoppableRead(std::string url)
+        : result_(std::async(std::launch::async, [url = std::move(url), stop = stop_.get_token()] {
+              return httpRead(url, {}, stop).bytes;
+          })) {}
+    ~StoppableRead() { stop(); }
+    StoppableRead(const StoppableRead&) = delete;
+    StoppableRead& operator=(const StoppableRead&) = delete;
+
+    void stop() { stop_.request_stop(); }
+    std::future<std::string>& result() { return result_; }
+
+private:
+    std::stop_source stop_;
+    std::future<std::string> result_;
+};
 
 }  // namespace qc::test

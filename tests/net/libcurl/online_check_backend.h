@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <stop_token>
 #include <string>
 
 #include "runtime/net/online_check.h"
@@ -25,5 +27,24 @@ protected:
 inline bool tableProbeAnswers(const std::string& url) {
     return probeAnswers(url);
 }
+
+// A probe on a thread of its own, which stop() ends.
+class StoppableProbe {
+public:
+    explicit StoppableProbe(std::string url)
+        : result_(std::async(std::launch::async, [url = std::move(url), stop = stop_.get_token()] {
+              return probeAnswers(url, stop);
+          })) {}
+    ~StoppableProbe() { stop(); }
+    StoppableProbe(const StoppableProbe&) = delete;
+    StoppableProbe& operator=(const StoppableProbe&) = delete;
+
+    void stop() { stop_.request_stop(); }
+    std::future<bool>& result() { return result_; }
+
+private:
+    std::stop_source stop_;
+    std::future<bool> result_;
+};
 
 }  // namespace qc::test

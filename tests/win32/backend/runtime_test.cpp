@@ -1,9 +1,8 @@
 // The Win32 runtime: events reach their bindings, destruction is queued, the
-// window follows the system's moves and stays behind when shown again,
-// off-window boxes keep their text outside their controls and get them once
-// the window shows, as the hidden view its page, Tab follows the form's
-// stops, and a read is waited for with the window served, no handler run and
-// a close honoured.
+// window follows the system's moves and stays behind when shown again, the
+// hidden view fetches its page once the window shows, Tab follows the form's
+// stops, the tray icon comes back with a new shell, and a read is waited for with the window served, no handler run and
+// a close honoured. The edit boxes are in edit_box_test.cpp.
 
 #include <windows.h>
 #include <shellapi.h>
@@ -16,71 +15,23 @@
 #include <thread>
 #include <vector>
 
+#include "app/assets/assets.h"
 #include "app/form/form.h"
 #include "app/form/units.h"
 #include "runtime/gbk.h"
 #include "runtime/win32/edit_box.h"
 #include "runtime/win32/wide_text.h"
 #include "runtime/win32/win32_runtime.h"
+#include "tests/win32/backend/recording_form.h"
 #include "tests/net/loopback_server.h"
 
 namespace qc::win32 {
 namespace {
 
-constexpr const char* testServer = "http://127.0.0.1:9/";
-constexpr UINT trayMessage = WM_APP + 1;
-
-using Log = std::vector<std::pair<std::string, Event>>;
-
-// Runs this thread's messages for about `ms` milliseconds.
-void pumpFor(int ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        Sleep(5);
-    }
-}
-
-// The real form, built and never shown, with every handler replaced by a recorder.
-struct RecordingForm {
-    Win32Runtime runtime{testServer};
-    Widget widget{runtime, testServer};
-    Form form = makeForm(widget);
-    Log log;
-
-    RecordingForm() {
-        for (Binding& binding : form.bindings) {
-            binding.handler = [this, source = binding.source, event = binding.event](const EventArgs& args) {
-                log.emplace_back(source.key, event);
-                if (event == Event::Tray) trayCodes.push_back(args.trayCode);
-            };
-        }
-        runtime.build(form);
-    }
-    ~RecordingForm() {
-        // A destruction leaves the loop's quit message behind; the next test has a loop of its own.
-        MSG message;
-        while (PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
-    }
-    HWND unit(UnitName name) { return runtime.unitHandle(name); }
-    bool saw(const std::string& key, Event event) const {
-        return std::find(log.begin(), log.end(), std::pair(key, event)) != log.end();
-    }
-    void click(UnitName button) {
-        SendMessageW(unit(button), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
-        SendMessageW(unit(button), WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
-    }
-    void postClick(UnitName button) {
-        PostMessageW(unit(button), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
-        PostMessageW(unit(button), WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
-    }
-    std::vector<int> trayCodes;
-};
+using testbed::pumpFor;
+using testbed::RecordingForm;
+using testbed::testServer;
+using testbed::trayMessage;
 
 TEST(Events, MouseClickTickMenuAndTrayMessagesReachTheirBindings) {
     RecordingForm built;
@@ -204,73 +155,6 @@ TEST(Window, AFormThatCannotBeBuiltEndsWithTheFatalErrorBox) {
     EXPECT_FALSE(created) << "the created event was raised for a window that was not built";
 }
 
-TEST(EditBoxes, OffWindowBoxesKeepLongAndOddTextsWholeOutsideTheirControls) {
-    RecordingForm built;
-    std::string longList;
-    for (int number = 1; number <= 40000; ++number) longList += std::to_string(number) + ",";
-    const Text texts[] = {longList, "\x81\x20\xff\xfe", "12\r\n7,31\n", "", "晴窗拾句"_gbk};
-    for (const Text& text : texts) {
-        built.runtime.setContent(unit::语录编号, text);
-        EXPECT_EQ(built.runtime.content(unit::语录编号), text);
-        EXPECT_FALSE(built.runtime.editBox(unit::语录编号).controlHoldsText());
-        EXPECT_EQ(GetWindowTextLengthW(built.unit(unit::语录编号)), 0) << text.size() << " bytes went into the control";
-    }
-}
-
-TEST(EditBoxes, AnOffWindowBoxHandsItsTextToItsControlOnlyWhileFocused) {
-    RecordingForm built;
-    ShowWindow(built.runtime.window(), SW_SHOW);
-    HWND box = built.unit(unit::编辑框2);
-    const auto shown = [box] {
-        std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(box)), L'\0');
-        GetWindowTextW(box, text.data(), static_cast<int>(text.size() + 1));
-        return text;
-    };
-    EXPECT_EQ(shown(), L"");
-    built.runtime.giveFocus(unit::编辑框2);
-    EXPECT_EQ(shown(), L"44");
-    built.runtime.setContent(unit::编辑框2, "晴窗"_gbk);
-    EXPECT_EQ(shown(), toWide("晴窗"_gbk));
-    built.runtime.giveFocus(unit::图形按钮1);
-    EXPECT_EQ(shown(), L"");
-    EXPECT_EQ(built.runtime.content(unit::编辑框2), "晴窗"_gbk);
-}
-
-// Their controls come once the window is on screen, each in its place among
-// the units: the form's order, from the top.
-TEST(EditBoxes, OffWindowBoxesGetTheirControlsOnceShownInTheFormsOrder) {
-    RecordingForm built;
-    const auto children = [&built] {
-        std::vector<HWND> found;
-        for (HWND child = GetWindow(built.runtime.window(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-            found.push_back(child);
-        }
-        return found;
-    };
-    std::size_t madeAtOnce = 0;
-    for (const UnitDefinition& definition : built.form.units) {
-        const bool offWindowBox = std::holds_alternative<EditBoxSettings>(definition.settings) &&
-                                  definition.rect.left >= built.form.window.width;
-        madeAtOnce += !offWindowBox && !std::holds_alternative<TimerSettings>(definition.settings);
-    }
-    built.runtime.setContent(unit::编辑框4, "waiting"_gbk);
-    EXPECT_EQ(children().size(), madeAtOnce) << "off-window boxes' controls were made before the window showed";
-
-    built.runtime.showIfStillThere();
-    std::vector<HWND> inFormOrder;
-    for (const UnitDefinition& definition : built.form.units) {
-        if (!std::holds_alternative<TimerSettings>(definition.settings)) {
-            inFormOrder.push_back(built.unit(definition.name));
-        }
-    }
-    EXPECT_EQ(children(), inFormOrder);
-    EXPECT_EQ(built.runtime.content(unit::编辑框4), "waiting"_gbk);
-    built.runtime.giveFocus(unit::编辑框4);
-    wchar_t shown[16] = {};
-    GetWindowTextW(built.unit(unit::编辑框4), shown, 16);
-    EXPECT_EQ(std::wstring(shown), L"waiting") << "the text given before the control was made is lost";
-}
-
 // Tab goes along the form's tab stops, the off-window boxes among them, the
 // last leading to the first; Shift+Tab goes back.
 TEST(Keys, TabMovesTheFocusAlongTheFormsTabStops) {
@@ -313,12 +197,39 @@ TEST(HiddenView, APageIsFetchedAsSoonAsItIsSet) {
     EXPECT_FALSE(IsWindowVisible(built.runtime.window()));
 }
 
-TEST(EditBoxes, TheQuotationBoxBreaksLinesAtLoneLineFeedsButGivesBackTheExactText) {
+// The shell's icon of the window, asked for as only a change of the icon it holds can be.
+bool shellHoldsTheIconOf(HWND window) {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = window;
+    data.uID = 1;
+    return Shell_NotifyIconW(NIM_MODIFY, &data);
+}
+
+bool becomesWithin5s(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        pumpFor(10);
+    }
+    return true;
+}
+
+// A shell that starts anew has none of the icons of the one before, and
+// tells every window so with TaskbarCreated.
+TEST(Tray, TheIconComesBackWhenTheShellStartsAnew) {
     RecordingForm built;
-    const Text quote = "first\nsecond\r\nthird"_gbk;
-    built.runtime.setContent(unit::编辑框1, quote);
-    EXPECT_EQ(built.runtime.content(unit::编辑框1), quote);
-    EXPECT_EQ(SendMessageW(built.unit(unit::编辑框1), EM_GETLINECOUNT, 0, 0), 3);
+    HWND window = built.runtime.window();
+    built.runtime.setTrayIcon(ByteSet{std::string(assets::programIcon())}, "晴窗拾句"_gbk);
+    ASSERT_TRUE(becomesWithin5s([window] { return shellHoldsTheIconOf(window); })) << "the icon never showed";
+    NOTIFYICONDATAW lost{};
+    lost.cbSize = sizeof lost;
+    lost.hWnd = window;
+    lost.uID = 1;
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &lost));
+    PostMessageW(window, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(becomesWithin5s([window] { return shellHoldsTheIconOf(window); }))
+        << "the icon did not come back: the user has no tray menu and no way to show a hidden window";
 }
 
 TEST(Labels, ACaptionShowsOnOneLine) {
@@ -387,10 +298,11 @@ TEST(Waiting, ACloseDuringAReadEndsTheProgramAtOnce) {
         close(built);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(built.runtime.httpRead(server.url("/silent"), 1024).bytes, "");
-        // Far below the 5 s a silent server would otherwise be waited for.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500))
+            << "the read was waited for";
         EXPECT_FALSE(built.runtime.windowExists());
         EXPECT_TRUE(built.log.empty()) << "a handler ran for the close";
+        EXPECT_TRUE(built.runtime.isOnline()) << "no offline message without a window";
     }
 }
 

@@ -2,14 +2,16 @@
 // The read the shared HTTP read cases run against on Windows: WinHTTP's.
 
 #include <chrono>
+#include <future>
+#include <memory>
 #include <optional>
+#include <string>
 
 #include "runtime/win32/net/winhttp_read.h"
 
 namespace qc::test {
 
 using qc::win32::httpRead;
-using qc::win32::HttpLimits;
 
 // Short limits bound how long a failed handshake may take.
 inline const HttpLimits handshakeLimits{std::chrono::seconds(1), std::chrono::seconds(1), std::chrono::seconds(2),
@@ -23,5 +25,23 @@ inline const std::optional<std::chrono::milliseconds> quickAnswerBound;
 
 // Past the redirect limit the read gives nothing.
 inline constexpr bool tooManyRedirectsGiveEmpty = true;
+
+// A read with the program's limits on a thread of its own, which stop() ends.
+class StoppableRead {
+public:
+    explicit StoppableRead(const std::string& url)
+        : read_(std::make_shared<win32::HttpRead>(url, HttpLimits{})),
+          result_(std::async(std::launch::async, [read = read_] { return read->read().bytes; })) {}
+    ~StoppableRead() { stop(); }
+    StoppableRead(const StoppableRead&) = delete;
+    StoppableRead& operator=(const StoppableRead&) = delete;
+
+    void stop() { read_->abort(); }
+    std::future<std::string>& result() { return result_; }
+
+private:
+    std::shared_ptr<win32::HttpRead> read_;
+    std::future<std::string> result_;
+};
 
 }  // namespace qc::test

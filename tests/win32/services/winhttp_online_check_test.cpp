@@ -1,10 +1,8 @@
 // The online check cases that only the Windows check runs: its own time-out,
-// its abort, the user's proxy settings, the address table's verdict, and the
-// machine without an adapter.
+// its abort, the user's proxy settings and the address table's verdict.
 
 #include "online_check_cases.h"
 
-#include <cstdlib>
 #include <future>
 #include <vector>
 
@@ -143,29 +141,6 @@ TEST(AddressTable, OnlyAConnectedAddressOutsideLoopbackCounts) {
         }
         EXPECT_EQ(win32::hasUsableIpv4Address(*table), testCase.usable) << testCase.name;
     }
-}
-
-// Only inside the namespace that the offline test entry makes: no adapter
-// but loopback, as on a machine whose cable is pulled.
-class LoopbackOnlyNamespace : public testing::Test {
-protected:
-    void SetUp() override {
-        if (std::getenv("QC_LOOPBACK_ONLY_NAMESPACE") == nullptr) {
-            GTEST_SKIP() << "runs only inside the namespace in_loopback_namespace.sh makes";
-        }
-        ASSERT_FALSE(hasNetworkInterface()) << "an adapter besides loopback is seen";
-    }
-};
-
-TEST_F(LoopbackOnlyNamespace, IsOfflineWithoutSendingTheProbe) {
-    LoopbackServer probe({{"/generate_204", httpAnswer(204, "")}});
-
-    EXPECT_FALSE(isOnline(probe.url("/generate_204")));
-    EXPECT_TRUE(probe.requests().empty());
-}
-
-TEST_F(LoopbackOnlyNamespace, QuoteServerReadIsEmpty) {
-    EXPECT_EQ(httpRead("http://192.0.2.1/yulu/12.txt", {1s, 1s, 2s, 1000}).bytes, "");
 }
 
 }  // namespace

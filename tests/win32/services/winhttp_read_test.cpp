@@ -5,21 +5,11 @@
 
 #include <cstdlib>
 #include <future>
-#include <stdexcept>
-
-#include "test_sockets.h"
 
 namespace qc::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-template <typename Work>
-std::chrono::milliseconds timed(Work&& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-}
 
 INSTANTIATE_TEST_SUITE_P(WinHttp, RequestOnTheWire,
                          testing::Values(RequestCase{"QueryWithoutPath", "http://", "?a=1", "/?a=1", ""}), caseName);
@@ -73,53 +63,6 @@ TEST(HttpRead, ADribblingServerIsCutAtTheTotalLimit) {
     EXPECT_LT(took, 5s) << "the total limit ended it";
     EXPECT_FALSE(body.empty()) << "what arrived in time comes back";
     EXPECT_LT(body.size(), 100u);
-}
-
-// A listener whose queue is full takes no more connections: the next
-// attempt waits for an answer that never comes.
-class UnansweredPort {
-public:
-    UnansweredPort() {
-        // Without a port of its own the read would fail at once and prove nothing.
-        listener_ = openStreamSocket();
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        int length = sizeof address;
-        if (listener_ == INVALID_SOCKET || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 || listen(listener_, 0) != 0) {
-            throw std::runtime_error("no loopback listener");
-        }
-        port_ = ntohs(address.sin_port);
-        for (SOCKET& filler : fillers_) {
-            filler = openStreamSocket();
-            u_long nonBlocking = 1;
-            ioctlsocket(filler, FIONBIO, &nonBlocking);
-            connect(filler, reinterpret_cast<sockaddr*>(&address), length);
-        }
-        Sleep(200);
-    }
-    ~UnansweredPort() {
-        for (SOCKET filler : fillers_) closesocket(filler);
-        closesocket(listener_);
-    }
-    std::string url(std::string_view path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
-    }
-
-private:
-    SOCKET listener_;
-    SOCKET fillers_[4];
-    int port_ = 0;
-};
-
-TEST(HttpRead, AnUnansweredConnectionEndsAfterTheConnectLimit) {
-    const UnansweredPort port;
-    std::string body = "not read";
-    const auto took = timed([&] { body = readBody(port.url("/file"), {300ms, 5s, 15s, 1000}); });
-    EXPECT_EQ(body, "");
-    EXPECT_GE(took, 250ms) << "it ended before the connect limit: the port refused, it did not stay silent";
-    EXPECT_LT(took, 4s) << "the connect limit, not the stall or total one, ended it";
 }
 
 // ---- Reading on a worker, aborted from another thread -----------------

@@ -1,12 +1,11 @@
-// 晴窗拾句: one short quotation at a time, from the quote server.
+// 晴窗拾句 on Windows: one short quotation at a time, from the quote server.
 
 #include <windows.h>
 
 #include <cstdio>
-#include <string>
 
+#include "app/bad_setting.h"
 #include "app/form/form.h"
-#include "runtime/settings.h"
 #include "runtime/win32/message_box.h"
 #include "runtime/win32/wide_text.h"
 #include "runtime/win32/win32_runtime.h"
@@ -27,21 +26,14 @@ bool stderrIsRead() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    qc::Settings settings;
-    try {
-        settings = qc::loadSettings();
-    } catch (const qc::SettingsError& error) {
-        const std::string message = std::string("qingchuang: ") + error.what();
-        const bool read = stderrIsRead();
-        std::fprintf(stderr, "%s\n", message.c_str());
-        std::fflush(stderr);
-        if (!read) {
-            qc::win32::showMessageBox(qc::win32::wideFromUtf8(message), qc::win32::wideFromUtf8("晴窗拾句"));
-        }
-        return 2;
-    }
-    qc::win32::Win32Runtime runtime(settings.probeUrl);
-    qc::Widget widget{runtime, settings.serverBaseUrl};
+    const auto settings = qc::settingsOrReport([] { return !stderrIsRead(); },
+                                               [](const std::string& text, const std::string& caption) {
+                                                   qc::win32::showMessageBox(qc::win32::wideFromUtf8(text),
+                                                                             qc::win32::wideFromUtf8(caption));
+                                               });
+    if (!settings) return qc::badSettingStatus;
+    qc::win32::Win32Runtime runtime(settings->probeUrl);
+    qc::Widget widget{runtime, settings->serverBaseUrl};
     const qc::Form form = qc::makeForm(widget);
     return runtime.run(form);
 }

@@ -1,0 +1,40 @@
+// 晴窗拾句 on Linux: one short quotation at a time, from the quote server.
+
+#include <QApplication>
+#include <unistd.h>
+
+#include "app/assets/assets.h"
+#include "app/bad_setting.h"
+#include "app/form/form.h"
+#include "runtime/gbk.h"
+#include "runtime/qt/qt_runtime.h"
+
+namespace {
+
+// The widget takes nothing from its command line, Qt's own options included.
+int noArguments = 1;
+
+// A terminal shows stderr; without a display there is nowhere to show a box.
+bool needsBox() {
+    const bool display = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    return !isatty(STDERR_FILENO) && display;
+}
+
+}  // namespace
+
+int main(int, char* argv[]) {
+    const auto settings = qc::settingsOrReport(needsBox, [argv](const std::string& text, const std::string& caption) {
+        qc::chooseDisplayPlatform();
+        QApplication application(noArguments, argv);
+        qc::QtRuntime runtime({}, qc::assets::programIcon());
+        runtime.messageBox(qc::toGbk(text), qc::toGbk(caption));
+    });
+    if (!settings) return qc::badSettingStatus;
+    qc::chooseDisplayPlatform();
+    QApplication application(noArguments, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    qc::QtRuntime runtime(settings->probeUrl, qc::assets::programIcon());
+    qc::Widget widget{runtime, settings->serverBaseUrl};
+    const qc::Form form = qc::makeForm(widget);
+    return runtime.run(form);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The bounds and the names the network services keep to, the same for every
+// backend, so that the programs cannot drift apart.
+
+#include <chrono>
+#include <cstddef>
+
+namespace qc {
+
+// Bounds on one read of a small server file, so that a dead or dribbling
+// server cannot hold the widget for long.
+struct HttpLimits {
+    // Up to the connection being made, each hop of a redirect afresh: the
+    // name lookup, the connect and the TLS handshake.
+    std::chrono::milliseconds connectTimeout{std::chrono::seconds(10)};
+    // Once connected, the read is abandoned when no byte arrives for this long.
+    std::chrono::milliseconds stallTimeout{std::chrono::seconds(5)};
+    std::chrono::milliseconds totalTimeout{std::chrono::seconds(15)};
+    std::size_t maxBodyBytes = 64 * 1024;
+};
+
+// The request the reads send.
+inline constexpr const char* browserUserAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+
+// Nothing reads the background page; a flood from the server is cut here.
+inline constexpr std::size_t backgroundPageCap = 1024 * 1024;
+
+// The online check's probe: its user agent, and how long it waits in all.
+inline constexpr const char* probeUserAgent = "test";
+inline constexpr std::chrono::milliseconds probeTimeout{std::chrono::seconds(5)};
+
+}  // namespace qc
