@@ -3,10 +3,12 @@
 
     python3 bench/win32_budget.py [WINDOWS_BUILD_DIR] [rounds]
 
-Reports the size of qingchuang.exe once stripped (budget: 1 MiB) and the median
-time from launch until its window is mapped, with a warm wineserver on the
+Reports the size of qingchuang.exe once stripped (budget: 1 MiB), the median
+time from launch until its window is mapped and the median peak memory (the
+program process's peak resident set, once its start-up is over), with a warm wineserver on the
 desktop tests' display, against bench/win32/win32_startup_floor.exe, a bare
-Win32 window with a tray icon (budget: 1.5 times). Both are timed stripped, as
+Win32 window with a tray icon (budgets: 1.5 times the start-up, 6 MiB more
+memory). Both are timed stripped, as
 they ship: Wine maps a debug build's eight megabytes of debug information at
 every start. Each round starts both, one after the other, and the ratio is the
 median of the rounds' ratios, so that a machine busy with other work for a
@@ -31,6 +33,28 @@ from startup_fixture import MapWatcher, serve_sample_site  # noqa: E402
 
 SIZE_BUDGET = 1024 * 1024
 STARTUP_BUDGET = 1.5
+MEMORY_BUDGET_MIB = 6
+# After the window is mapped: the start-up's reads and the background page are done by then.
+SETTLED_S = 1.5
+
+
+def peak_memory_mib(exe):
+    """The peak resident set of the running Windows program `exe`: the Linux process
+    Wine runs it in carries its path on its command line."""
+    name = os.path.basename(exe).encode()
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as file:
+                arguments = file.read().split(b"\0")
+            if not any(argument.endswith(name) for argument in arguments[:1]):
+                continue
+            with open(f"/proc/{pid}/status") as file:
+                for line in file:
+                    if line.startswith("VmHWM:"):
+                        return int(line.split()[1]) / 1024
+        except OSError:
+            continue
+    raise RuntimeError(f"{exe}: no process found")
 
 
 def stripped(exe, scratch):
@@ -47,7 +71,8 @@ def measure_once(exe, env, maps):
         mapped_at = maps.next_map(launched + 30)
         if mapped_at is None:
             raise RuntimeError(f"{exe}: the window did not appear")
-        return (mapped_at - launched) * 1000
+        time.sleep(SETTLED_S)
+        return (mapped_at - launched) * 1000, peak_memory_mib(exe)
     finally:
         program.terminate()
         program.wait(timeout=10)
@@ -82,9 +107,12 @@ def main():
         for program in programs.values():
             measure_once(program, env, maps)
         results = {name: [] for name in programs}
+        memory = {name: [] for name in programs}
         for _ in range(rounds):  # interleaved, so both see the same machine
             for name, program in programs.items():
-                results[name].append(measure_once(program, env, maps))
+                started, peak = measure_once(program, env, maps)
+                results[name].append(started)
+                memory[name].append(peak)
         for bench in ("win32_click_bench.exe", "win32_quote_at_cap_bench.exe"):
             subprocess.run(["wine", os.path.join(build, "bench", "win32", bench)], env=env, timeout=300)
         resident.terminate()
@@ -100,6 +128,10 @@ def main():
     print(f"{'qingchuang':>14}: mapped after {widget:5.0f} ms (median of {rounds})")
     print(f"{'startup_floor':>14}: mapped after {floor:5.0f} ms (median of {rounds})")
     print(f"{'widget / floor':>14}: start-up x{ratio:.2f}, median of the rounds (budget x{STARTUP_BUDGET})")
+    widget_peak = statistics.median(memory["qingchuang"])
+    floor_peak = statistics.median(memory["startup_floor"])
+    print(f"{'peak memory':>14}: {widget_peak:.1f} MiB against {floor_peak:.1f} MiB, "
+          f"+{widget_peak - floor_peak:.1f} MiB (budget +{MEMORY_BUDGET_MIB} MiB)")
 
 
 if __name__ == "__main__":

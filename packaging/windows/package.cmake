@@ -35,7 +35,11 @@ else()
     set(QINGCHUANG_SERVER_URL ${SERVER_URL})
 endif()
 set(QINGCHUANG_PROBE_URL ${PROBE_URL})
-configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt.in ${stage}/README.txt @ONLY NEWLINE_STYLE CRLF)
+# configure_file's NEWLINE_STYLE leaves the line breaks of substituted values alone.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt.in ${stage}/README.txt @ONLY)
+file(READ ${stage}/README.txt text)
+string(REPLACE "\n" "\r\n" text "${text}")
+file(WRITE ${stage}/README.txt "${text}")
 
 file(REMOVE ${OUT_DIR}/${base}.zip ${OUT_DIR}/${base}-setup.exe)
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${OUT_DIR}/${base}.zip --format=zip ${base}

@@ -18,6 +18,7 @@ SetCompressor /SOLID lzma
 !include Sections.nsh
 
 !define PRODUCT "晴窗拾句"
+!define PUBLISHER "The ${PRODUCT} (qingchuang) developers"
 !define EXE "qingchuang.exe"
 !define SHORTCUT "$SMPROGRAMS\${PRODUCT}.lnk"
 !define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
@@ -39,7 +40,8 @@ VIAddVersionKey /LANG=0 "ProductName" "${PRODUCT}"
 VIAddVersionKey /LANG=0 "FileDescription" "${PRODUCT} Setup"
 VIAddVersionKey /LANG=0 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=0 "FileVersion" "${VERSION}"
-VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright (c) The ${PRODUCT} (qingchuang) developers"
+VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}"
+VIAddVersionKey /LANG=0 "CompanyName" "${PUBLISHER}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -101,6 +103,7 @@ Section "!$(SectionProgram)" SectionProgram
 
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${EXE}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'

@@ -188,6 +188,11 @@ class InstallerTest(unittest.TestCase):
             with open(os.path.join(installed, name), "rb") as file:
                 self.assertEqual(file.read(), content, f"the installed {name} differs from the zip's")
         self.assertTrue(is_stripped(os.path.join(installed, "qingchuang.exe")), "the exe carries its symbols")
+        for name in expected - {"qingchuang.exe"}:
+            self.assertNotRegex(members[name], rb"(?<!\r)\n", f"{name} has a line not ended by CR LF")
+        # reg prints through the console's code page, which may not hold the product's name.
+        self.assertRegex(self.prefix.registry_value(UNINSTALL_KEY, "Publisher") or "", r"^The .+ \(qingchuang\) developers$",
+                         "Settings > Apps would show no publisher")
 
         self.prefix.log_in()
         self.wait_for_program("a login")

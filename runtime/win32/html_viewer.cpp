@@ -1,7 +1,5 @@
 #include "runtime/win32/html_viewer.h"
 
-#include <utility>
-
 namespace qc::win32 {
 HtmlViewer::HtmlViewer(HWND parent, UnitHost& host, const UnitDefinition& definition,
                        const HtmlViewerSettings& settings)
@@ -14,20 +12,10 @@ HtmlViewer::~HtmlViewer() { stop(); }
 
 void HtmlViewer::setAddress(const Text& address) {
     stop();
-    address_ = address;
-    if (started_) load();
-}
-
-void HtmlViewer::start() {
-    if (std::exchange(started_, true)) return;
-    load();
-}
-
-void HtmlViewer::load() {
-    if (address_.empty()) return;
+    if (address.empty()) return;
     HttpLimits limits;
     limits.maxBodyBytes = backgroundPageCap;
-    page_ = std::make_shared<HttpRead>(address_, limits);
+    page_ = std::make_shared<HttpRead>(address, limits);
     loader_ = std::thread([page = page_] { page->read(); });
 }
 

@@ -9,23 +9,16 @@ namespace qc::win32 {
 
 // The hidden page loader: an address is fetched on a thread of its own, never
 // blocking the window; the page is never shown or read, and a new address or
-// the end of the program drops the fetch at once. Nothing is fetched before
-// start(): the window's showing does not wait on a fetch nobody sees.
+// the end of the program drops the fetch at once.
 class HtmlViewer final : public UnitWindow {
 public:
     HtmlViewer(HWND parent, UnitHost& host, const UnitDefinition& definition, const HtmlViewerSettings& settings);
     ~HtmlViewer() override;
 
     void setAddress(const Text& address);
-    // Fetches the address set so far, and from now on each one as it is set.
-    void start();
     void stop();
 
 private:
-    void load();
-
-    Text address_;
-    bool started_ = false;
     std::shared_ptr<HttpRead> page_;
     std::thread loader_;
 };

@@ -6,51 +6,82 @@
 #include "runtime/win32/wide_text.h"
 
 namespace qc::win32 {
+namespace {
 
-Label::Label(HWND parent, UnitHost& host, const UnitDefinition& definition, const TransparentLabelSettings& settings)
+constexpr wchar_t className[] = L"QingchuangLabel";
+
+}  // namespace
+
+void Label::registerClass() {
+    // Double clicks, as a STATIC has them: the second press of one is no press.
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = className;
+    RegisterClassExW(&windowClass);
+}
+
+Label::Label(HWND parent, UnitHost& host, const UnitDefinition& definition, const TransparentLabelSettings& settings,
+             Rgb surface)
     : UnitWindow(host, definition),
-      textColour_(RGB(settings.textColour.red, settings.textColour.green, settings.textColour.blue)) {
-    // One line, centred vertically, "&" drawn as itself; SS_NOTIFY so the
-    // mouse reaches the label rather than the window under it.
-    create(parent, L"STATIC", SS_LEFTNOWORDWRAP | SS_CENTERIMAGE | SS_NOPREFIX | SS_NOTIFY, 0);
+      textColour_(RGB(settings.textColour.red, settings.textColour.green, settings.textColour.blue)),
+      surface_(CreateSolidBrush(RGB(surface.red, surface.green, surface.blue))) {
+    create(parent, className, 0, 0);
     setFont(logicalFontRecord(settings.font));
     reportsMouse_ = true;
     setCaption(settings.caption);
 }
 
-RECT Label::placeInParent() const {
-    RECT place;
-    GetWindowRect(handle(), &place);
-    MapWindowPoints(HWND_DESKTOP, GetParent(handle()), reinterpret_cast<POINT*>(&place), 2);
-    return place;
-}
-
-void Label::repaintUnder(const RECT& area) {
-    RedrawWindow(GetParent(handle()), &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-}
+Label::~Label() { DeleteObject(surface_); }
 
 void Label::setCaption(const Text& caption) {
-    SetWindowTextW(handle(), toWide(singleLineCaption(caption)).c_str());
-    repaintUnder(placeInParent());
+    std::wstring shown = toWide(singleLineCaption(caption));
+    if (shown == caption_) return;
+    caption_ = std::move(shown);
+    SetWindowTextW(handle(), caption_.c_str());  // for screen readers; it draws nothing
+    InvalidateRect(handle(), nullptr, FALSE);
 }
 
-void Label::setWidth(int width) {
-    const RECT before = placeInParent();
-    SetWindowPos(handle(), nullptr, 0, 0, std::max(width, 0), before.bottom - before.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    RECT both;
-    const RECT after = placeInParent();
-    UnionRect(&both, &before, &after);
-    repaintUnder(both);
-}
+void Label::setWidth(int width) { resize(std::max(width, 0)); }
 
-HBRUSH Label::colours(HDC dc) {
-    SetTextColor(dc, textColour_);
-    SetBkMode(dc, TRANSPARENT);
-    return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+void Label::paint() {
+    PAINTSTRUCT painting;
+    HDC dc = BeginPaint(handle(), &painting);
+    RECT client;
+    GetClientRect(handle(), &client);
+    if (client.right > 0 && client.bottom > 0) {
+        HDC copy = CreateCompatibleDC(dc);
+        HBITMAP canvas = CreateCompatibleBitmap(dc, client.right, client.bottom);
+        const HGDIOBJ previousBitmap = SelectObject(copy, canvas);
+        FillRect(copy, &client, surface_);
+        const HGDIOBJ previousFont = SelectObject(copy, font());
+        SetTextColor(copy, textColour_);
+        SetBkMode(copy, TRANSPARENT);
+        // One line, centred vertically, "&" drawn as itself.
+        DrawTextW(copy, caption_.c_str(), static_cast<int>(caption_.size()), &client,
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
+        BitBlt(dc, 0, 0, client.right, client.bottom, copy, 0, 0, SRCCOPY);
+        SelectObject(copy, previousFont);
+        SelectObject(copy, previousBitmap);
+        DeleteObject(canvas);
+        DeleteDC(copy);
+    }
+    EndPaint(handle(), &painting);
 }
 
 LRESULT Label::message(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_PAINT:
+            paint();
+            return 0;
+        case WM_ERASEBKGND:
+            return TRUE;
+        default:
+            break;
+    }
     const LRESULT result = UnitWindow::message(message, wParam, lParam);
     // Like a pointer grab: a press keeps the mouse on the label until its
     // release, so a drag that outruns the label still reaches it.

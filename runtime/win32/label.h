@@ -3,25 +3,32 @@
 
 namespace qc::win32 {
 
-// A transparent STATIC: the window's surface shows through, so every change
-// repaints the window's area under it first, leaving no trace of the old text.
+// A transparent label: its caption on the window's own surface colour, drawn
+// by the label itself in one go from an off-screen copy, so the window never
+// shows the surface without the caption in between. A change that alters
+// nothing draws nothing.
 class Label final : public UnitWindow {
 public:
-    Label(HWND parent, UnitHost& host, const UnitDefinition& definition, const TransparentLabelSettings& settings);
+    Label(HWND parent, UnitHost& host, const UnitDefinition& definition, const TransparentLabelSettings& settings,
+          Rgb surface);
+    ~Label() override;
 
     void setCaption(const Text& caption);
     void setWidth(int width);
-    HBRUSH colours(HDC dc) override;
+
+    // Registers the window class; once per process.
+    static void registerClass();
 
 protected:
     LRESULT message(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void fontChanged() override { repaintUnder(placeInParent()); }
+    void fontChanged() override { InvalidateRect(handle(), nullptr, FALSE); }
 
 private:
-    RECT placeInParent() const;
-    void repaintUnder(const RECT& area);
+    void paint();
 
     COLORREF textColour_;
+    HBRUSH surface_;
+    std::wstring caption_;
 };
 
 }  // namespace qc::win32

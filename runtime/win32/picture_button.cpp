@@ -30,6 +30,19 @@ PictureButton::PictureButton(HWND parent, UnitHost& host, const UnitDefinition& 
     : UnitWindow(host, definition), normal_(std::move(pictures.normal)), hover_(std::move(pictures.hover)),
       pressed_(std::move(pictures.pressed)), disabled_(std::move(pictures.disabled)) {
     create(parent, className, 0, 0);
+    rescale();
+}
+
+void PictureButton::rescale() {
+    UnitWindow::rescale();
+    drawn_.clear();
+    const DisplayScale& scale = host().scale();
+    if (scale.dpi() == DisplayScale::formDpi) return;
+    for (const Picture* picture : {&normal_, hover_ ? &*hover_ : nullptr, pressed_ ? &*pressed_ : nullptr,
+                                   disabled_ ? &*disabled_ : nullptr}) {
+        if (picture) drawn_.push_back(picture->scaledTo(scale.pixels(picture->width()), scale.pixels(picture->height())));
+    }
+    InvalidateRect(handle(), nullptr, FALSE);
 }
 
 const Picture& PictureButton::currentPicture() const {
@@ -41,6 +54,18 @@ const Picture& PictureButton::currentPicture() const {
     if (pressedDown_) return hovered_ ? orNormal(pressed_) : normal_;
     if (hovered_ && GetCapture() != handle()) return orNormal(hover_);
     return normal_;
+}
+
+const Picture& PictureButton::drawnAtScale(const Picture& picture) const {
+    if (drawn_.empty()) return picture;
+    std::size_t index = 0;
+    for (const Picture* own : {&normal_, hover_ ? &*hover_ : nullptr, pressed_ ? &*pressed_ : nullptr,
+                               disabled_ ? &*disabled_ : nullptr}) {
+        if (!own) continue;
+        if (own == &picture) return drawn_[index];
+        ++index;
+    }
+    return picture;
 }
 
 bool PictureButton::pointerInside(LPARAM lParam) const {
@@ -64,7 +89,7 @@ void PictureButton::paint() {
     GetClientRect(handle(), &client);
     // What the picture does not cover is black.
     FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    const Picture& picture = currentPicture();
+    const Picture& picture = drawnAtScale(currentPicture());
     HDC source = CreateCompatibleDC(dc);
     HGDIOBJ previous = SelectObject(source, picture.bitmap());
     BitBlt(dc, 0, 0, picture.width(), picture.height(), source, 0, 0, SRCCOPY);

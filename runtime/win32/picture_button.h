@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <vector>
 
 #include "runtime/win32/pictures.h"
 #include "runtime/win32/unit_window.h"
@@ -23,8 +24,9 @@ class PictureButton final : public UnitWindow {
 public:
     PictureButton(HWND parent, UnitHost& host, const UnitDefinition& definition, ButtonPictures pictures);
 
-    // The picture for the state the button is in now.
+    // The picture for the state the button is in now, at its own size.
     const Picture& currentPicture() const;
+    void rescale() override;
 
     // Registers the window class; once per process.
     static void registerClass();
@@ -34,6 +36,7 @@ protected:
 
 private:
     void paint();
+    const Picture& drawnAtScale(const Picture& picture) const;
     bool pointerInside(LPARAM lParam) const;
     void setState(bool hovered, bool pressed);
 
@@ -41,6 +44,9 @@ private:
     std::optional<Picture> hover_;
     std::optional<Picture> pressed_;
     std::optional<Picture> disabled_;
+    // Each picture as drawn at the display's scale, the same order; at 100 %
+    // none, and the pictures are drawn as they are.
+    std::vector<Picture> drawn_;
     bool hovered_ = false;
     bool pressedDown_ = false;
 };

@@ -2,7 +2,9 @@
 
 #include <wincodec.h>
 
+#include <algorithm>
 #include <cstring>
+#include <mutex>
 
 // The factory without COM: starting COM would cost a tenth of a second before
 // the window could show. It creates WIC's own decoders directly.
@@ -28,22 +30,33 @@ private:
     Interface* pointer_ = nullptr;
 };
 
-// One factory for every picture of the program, made at the first. WIC and
-// the COM libraries under it load then, on the thread that decodes, rather
-// than with the program.
+// One factory for every picture of the program, made at the first decode and
+// let go once the pictures are made. WIC and the COM libraries under it load
+// then, on the thread that decodes, rather than with the program.
+struct Decoders {
+    std::mutex mutex;
+    HMODULE library = nullptr;
+    IWICImagingFactory* factory = nullptr;
+};
+
+Decoders& decoders() {
+    static Decoders shared;
+    return shared;
+}
+
 IWICImagingFactory* imagingFactory() {
-    static IWICImagingFactory* const factory = []() -> IWICImagingFactory* {
-        const HMODULE wic = LoadLibraryExW(L"windowscodecs.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        const auto create = wic ? reinterpret_cast<CreateImagingFactory>(reinterpret_cast<void*>(
-                                      GetProcAddress(wic, "WICCreateImagingFactory_Proxy")))
-                                : nullptr;
-        IWICImagingFactory* made = nullptr;
-        return create && SUCCEEDED(create(WINCODEC_SDK_VERSION, &made)) ? made : nullptr;
-    }();
-    return factory;
+    Decoders& shared = decoders();
+    if (shared.factory) return shared.factory;
+    shared.library = LoadLibraryExW(L"windowscodecs.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    const auto create = shared.library ? reinterpret_cast<CreateImagingFactory>(reinterpret_cast<void*>(
+                                             GetProcAddress(shared.library, "WICCreateImagingFactory_Proxy")))
+                                       : nullptr;
+    if (!create || FAILED(create(WINCODEC_SDK_VERSION, &shared.factory))) shared.factory = nullptr;
+    return shared.factory;
 }
 
 std::optional<std::vector<std::uint32_t>> decodeToBgra(std::string_view encoded, UINT& width, UINT& height) {
+    const std::lock_guard lock(decoders().mutex);
     IWICImagingFactory* factory = imagingFactory();
     if (!factory) return std::nullopt;
     ComPtr<IWICStream> stream;
@@ -71,6 +84,15 @@ std::optional<std::vector<std::uint32_t>> decodeToBgra(std::string_view encoded,
 
 }  // namespace
 
+void releaseDecoders() {
+    Decoders& shared = decoders();
+    const std::lock_guard lock(shared.mutex);
+    if (shared.factory) shared.factory->Release();
+    shared.factory = nullptr;
+    if (shared.library) FreeLibrary(shared.library);
+    shared.library = nullptr;
+}
+
 Picture::Picture(int width, int height, std::vector<std::uint32_t> bgra)
     : width_(width), height_(height), bgra_(std::move(bgra)) {
     BITMAPINFO info{};
@@ -94,6 +116,11 @@ Picture::Picture(Picture&& other) noexcept
     other.bitmap_ = nullptr;
 }
 
+Picture Picture::scaledTo(int width, int height) const {
+    Pixels scaled = resampled({width_, height_, bgra_}, width, height);
+    return Picture(scaled.width, scaled.height, std::move(scaled.bgra));
+}
+
 Rgb Picture::pixel(int x, int y) const {
     const std::uint32_t value = bgra_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + x];
     return {static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
@@ -111,6 +138,95 @@ std::optional<Picture> decodePicture(std::string_view encoded) {
     return picture;
 }
 
+namespace {
+
+// The pixels of an icon as premultiplied BGRA; an icon without an alpha
+// channel takes its transparency from its mask.
+std::optional<Pixels> iconPixels(HICON icon) {
+    ICONINFO parts{};
+    if (!GetIconInfo(icon, &parts)) return std::nullopt;
+    BITMAP colour{};
+    std::optional<Pixels> pixels;
+    if (parts.hbmColor && GetObjectW(parts.hbmColor, sizeof colour, &colour) && colour.bmWidth > 0 &&
+        colour.bmHeight > 0) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = colour.bmWidth;
+        info.bmiHeader.biHeight = -colour.bmHeight;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        const auto count = static_cast<std::size_t>(colour.bmWidth) * static_cast<std::size_t>(colour.bmHeight);
+        std::vector<std::uint32_t> bgra(count);
+        std::vector<std::uint32_t> mask(count);
+        HDC screen = GetDC(nullptr);
+        const bool read = GetDIBits(screen, parts.hbmColor, 0, static_cast<UINT>(colour.bmHeight), bgra.data(),
+                                    &info, DIB_RGB_COLORS) == colour.bmHeight &&
+                          GetDIBits(screen, parts.hbmMask, 0, static_cast<UINT>(colour.bmHeight), mask.data(), &info,
+                                    DIB_RGB_COLORS) == colour.bmHeight;
+        ReleaseDC(nullptr, screen);
+        if (read) {
+            const bool hasAlpha = std::any_of(bgra.begin(), bgra.end(), [](std::uint32_t p) { return p >> 24; });
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::uint32_t alpha = hasAlpha ? bgra[i] >> 24 : ((mask[i] & 0xFFFFFF) ? 0 : 255);
+                std::uint32_t pixel = alpha << 24;
+                for (int c = 0; c < 3; ++c) pixel |= ((bgra[i] >> (8 * c) & 0xFF) * alpha / 255) << (8 * c);
+                bgra[i] = pixel;
+            }
+            pixels = Pixels{colour.bmWidth, colour.bmHeight, std::move(bgra)};
+        }
+    }
+    if (parts.hbmColor) DeleteObject(parts.hbmColor);
+    if (parts.hbmMask) DeleteObject(parts.hbmMask);
+    return pixels;
+}
+
+HICON iconOf(const Pixels& pixels) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = pixels.width;
+    info.bmiHeader.biHeight = -pixels.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP colour = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!colour) return nullptr;
+    // An icon's colours are not premultiplied.
+    auto* target = static_cast<std::uint32_t*>(bits);
+    for (std::size_t i = 0; i < pixels.bgra.size(); ++i) {
+        const std::uint32_t pixel = pixels.bgra[i];
+        const std::uint32_t alpha = pixel >> 24;
+        std::uint32_t straight = alpha << 24;
+        for (int c = 0; alpha && c < 3; ++c) {
+            straight |= std::min<std::uint32_t>(255, ((pixel >> (8 * c) & 0xFF) * 255 + alpha / 2) / alpha) << (8 * c);
+        }
+        target[i] = straight;
+    }
+    // The alpha channel decides; the mask only has to be there.
+    HBITMAP mask = CreateBitmap(pixels.width, pixels.height, 1, 1, nullptr);
+    ICONINFO parts{TRUE, 0, 0, mask, colour};
+    HICON icon = CreateIconIndirect(&parts);
+    DeleteObject(mask);
+    DeleteObject(colour);
+    return icon;
+}
+
+}  // namespace
+
+HICON iconFromImage(std::string_view image, int width, int height) {
+    if (image.empty()) return nullptr;
+    auto* bytes = reinterpret_cast<BYTE*>(const_cast<char*>(image.data()));
+    // At its own size, then drawn at the one asked for with a filter of ours:
+    // the system would shrink it by dropping pixels.
+    HICON own = CreateIconFromResourceEx(bytes, static_cast<DWORD>(image.size()), TRUE, 0x00030000, 0, 0,
+                                         LR_DEFAULTCOLOR);
+    if (!own) return nullptr;
+    const std::optional<Pixels> pixels = iconPixels(own);
+    DestroyIcon(own);
+    return pixels ? iconOf(resampled(*pixels, width, height)) : nullptr;
+}
+
 HICON iconFromIcoFile(std::string_view ico, int width, int height) {
     // An ICO file: a 6-byte header with the image count, then 16-byte entries
     // giving each image's size and offset.
@@ -124,9 +240,7 @@ HICON iconFromIcoFile(std::string_view ico, int width, int height) {
     const std::size_t imageSize = word(headerSize + 8) | std::size_t{word(headerSize + 10)} << 16;
     const std::size_t imageOffset = word(headerSize + 12) | std::size_t{word(headerSize + 14)} << 16;
     if (imageOffset > ico.size() || imageSize > ico.size() - imageOffset || imageSize == 0) return nullptr;
-    auto* image = reinterpret_cast<BYTE*>(const_cast<char*>(ico.data() + imageOffset));
-    return CreateIconFromResourceEx(image, static_cast<DWORD>(imageSize), TRUE, 0x00030000, width, height,
-                                    LR_DEFAULTCOLOR);
+    return iconFromImage(ico.substr(imageOffset, imageSize), width, height);
 }
 
 }  // namespace qc::win32

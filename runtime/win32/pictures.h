@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/form_types.h"
+#include "runtime/win32/resample.h"
 
 namespace qc::win32 {
 
@@ -27,6 +28,8 @@ public:
     int height() const { return height_; }
     HBITMAP bitmap() const { return bitmap_; }
     Rgb pixel(int x, int y) const;
+    // The picture drawn smoothly at another size.
+    Picture scaledTo(int width, int height) const;
 
 private:
     int width_;
@@ -37,8 +40,14 @@ private:
 
 // Nothing for bytes WIC cannot decode (the empty view included). Needs no COM.
 std::optional<Picture> decodePicture(std::string_view encoded);
+// Lets WIC's decoders go once every picture is made; a later decode loads
+// them again.
+void releaseDecoders();
 
-// The first image of an ICO file at the given size; null for a malformed file.
+// An icon image (as an ICO file or an RT_ICON resource holds it) drawn
+// smoothly at the given size; null for malformed bytes.
+HICON iconFromImage(std::string_view image, int width, int height);
+// The first image of an ICO file, likewise.
 HICON iconFromIcoFile(std::string_view ico, int width, int height);
 
 }  // namespace qc::win32

@@ -17,10 +17,19 @@ Rect desktop() {
 
 PlacedWindow::PlacedWindow(HWND window, const Rect& logical) : window_(window), placement_(logical) {}
 
-void PlacedWindow::addUnit(HWND unit, const Rect& formRect) {
-    units_.emplace_back(unit, formRect);
+void PlacedWindow::addUnit(HWND unit, const Rect& place) {
+    units_.emplace_back(unit, place);
     if (unitsOffset_ != Point{}) {
-        SetWindowPos(unit, nullptr, formRect.left + unitsOffset_.x, formRect.top + unitsOffset_.y, 0, 0,
+        SetWindowPos(unit, nullptr, place.left + unitsOffset_.x, place.top + unitsOffset_.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+void PlacedWindow::unitMoved(HWND unit, const Rect& place) {
+    for (auto& [handle, rect] : units_) {
+        if (handle != unit) continue;
+        rect = place;
+        SetWindowPos(unit, nullptr, place.left + unitsOffset_.x, place.top + unitsOffset_.y, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }

@@ -16,8 +16,10 @@ class PlacedWindow {
 public:
     PlacedWindow(HWND window, const Rect& logical);
 
-    // A unit whose place in the window is `formRect`, shifted with the window.
-    void addUnit(HWND unit, const Rect& formRect);
+    // A unit whose place in the window is `place`, shifted with the window.
+    void addUnit(HWND unit, const Rect& place);
+    // The unit's place in the window has changed to `place`.
+    void unitMoved(HWND unit, const Rect& place);
     const Rect& logical() const { return placement_.logical(); }
     void move(const Rect& logical);
     // After the window has been shown.

@@ -39,7 +39,8 @@ UnitWindow* UnitWindow::of(HWND window) {
 
 void UnitWindow::create(HWND parent, const wchar_t* windowClass, DWORD style, DWORD exStyle, HWND above) {
     style |= WS_CHILD | WS_VISIBLE | (tabStop_ ? WS_TABSTOP : 0);
-    handle_ = CreateWindowExW(exStyle, windowClass, L"", style, rect_.left, rect_.top, rect_.width, rect_.height,
+    const Rect shown = host_.scale().unitPixels(rect_);
+    handle_ = CreateWindowExW(exStyle, windowClass, L"", style, shown.left, shown.top, shown.width, shown.height,
                               parent, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!handle_) throw std::runtime_error("a unit's control cannot be made: " + name_);
     SetPropW(handle_, L"qc.unit", reinterpret_cast<HANDLE>(1));
@@ -102,17 +103,34 @@ void registerPlainWindowClass(const wchar_t* name) {
 }
 
 void UnitWindow::setFont(const LOGFONTW& record) {
-    auto font = std::make_unique<Font>(record);
+    fontRecord_ = record;
+    LOGFONTW scaled = record;
+    scaled.lfHeight = host_.scale().pixels(record.lfHeight);
+    auto font = std::make_unique<Font>(scaled);
     SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font->handle()), TRUE);
     font_ = std::move(font);  // the old one only once the control has let go of it
     fontChanged();
 }
 
 void UnitWindow::setUnderline(bool underline) {
-    if (!font_) return;
-    LOGFONTW record = font_->record();
+    // Every mouse move over a label asks again: only a change is drawn.
+    if (!font_ || (fontRecord_.lfUnderline != 0) == underline) return;
+    LOGFONTW record = fontRecord_;
     record.lfUnderline = underline;
     setFont(record);
+}
+
+void UnitWindow::resize(int width) {
+    rect_.width = width;
+    const Rect shown = host_.scale().unitPixels(rect_);
+    SetWindowPos(handle_, nullptr, 0, 0, shown.width, shown.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void UnitWindow::rescale() {
+    if (!handle_) return;
+    const Rect shown = host_.scale().unitPixels(rect_);
+    SetWindowPos(handle_, nullptr, shown.left, shown.top, shown.width, shown.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (font_) setFont(fontRecord_);
 }
 
 }  // namespace qc::win32

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/form_types.h"
+#include "runtime/win32/display_scale.h"
 #include "runtime/win32/fonts.h"
 
 namespace qc::win32 {
@@ -20,6 +21,8 @@ public:
     virtual void escapePressed() = 0;
     // Tab moves the focus to the next unit that takes it, Shift+Tab back.
     virtual void tabPressed(bool backwards) = 0;
+    // The display's scale the window is drawn at now.
+    virtual const DisplayScale& scale() const = 0;
 };
 
 class UnitWindow {
@@ -31,12 +34,16 @@ public:
 
     HWND handle() const { return handle_; }
     UnitName name() const { return name_; }
+    // Where the form puts the unit, in form units.
     const Rect& formRect() const { return rect_; }
     // The unit of a window this program made, or null.
     static UnitWindow* of(HWND window);
 
+    // `record` gives the height in form units; the font is made at the scale's.
     void setFont(const LOGFONTW& record);
     void setUnderline(bool underline);
+    // After the host's scale has changed: size, place and font anew.
+    virtual void rescale();
 
     // Answers the parent's WM_CTLCOLOR* for this unit's control: sets the
     // colours on `dc` and gives the brush for the background.
@@ -51,6 +58,9 @@ protected:
     // the control's own handling.
     virtual LRESULT message(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT original(UINT message, WPARAM wParam, LPARAM lParam);
+    // A new width in form units; the left edge stays.
+    void resize(int width);
+    HFONT font() const { return font_ ? font_->handle() : nullptr; }
     // After the control has taken a new font.
     virtual void fontChanged() {}
     UnitHost& host() { return host_; }
@@ -66,6 +76,7 @@ private:
     bool tabStop_;
     HWND handle_ = nullptr;
     WNDPROC original_ = nullptr;
+    LOGFONTW fontRecord_{};  // in form units
     std::unique_ptr<Font> font_;
 };
 

@@ -45,9 +45,25 @@ Text cutAtCharacter(const Text& text, std::size_t limit) {
     return text.substr(0, end);
 }
 
+// The image of the program's icon in its resources, or nothing.
+std::string_view programIconImage() {
+    HMODULE program = GetModuleHandleW(nullptr);
+    const auto bytesOf = [program](HRSRC found) -> std::string_view {
+        HGLOBAL loaded = found ? LoadResource(program, found) : nullptr;
+        return loaded ? std::string_view(static_cast<const char*>(LockResource(loaded)), SizeofResource(program, found))
+                      : std::string_view{};
+    };
+    const std::string_view group = bytesOf(FindResourceW(program, L"DEFAULT_ICON", RT_GROUP_ICON));
+    if (group.empty()) return {};
+    auto* directory = reinterpret_cast<BYTE*>(const_cast<char*>(group.data()));
+    const int id = LookupIconIdFromDirectoryEx(directory, TRUE, 0, 0, LR_DEFAULTCOLOR);
+    return id ? bytesOf(FindResourceW(program, MAKEINTRESOURCEW(id), RT_ICON)) : std::string_view{};
+}
+
 void registerWindowClass() {
     registerPlainWindowClass(windowClassName);
     PictureButton::registerClass();
+    Label::registerClass();
 }
 
 }  // namespace
@@ -106,7 +122,6 @@ void showFatalError(const Text& message) {
 Win32Runtime::Win32Runtime(std::string probeUrl, std::string serverBaseUrl)
     : probeUrl_(std::move(probeUrl)), serverBaseUrl_(std::move(serverBaseUrl)) {
     registerWindowClass();
-    programIcon_ = LoadIconW(GetModuleHandleW(nullptr), L"DEFAULT_ICON");
     taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
 }
 
@@ -116,6 +131,9 @@ Win32Runtime::~Win32Runtime() {
     units_.clear();
     if (menu_) DestroyMenu(menu_);
     if (background_) DeleteObject(background_);
+    for (HICON icon : windowIcons_) {
+        if (icon) DestroyIcon(icon);
+    }
 }
 
 int Win32Runtime::run(const Form& form) {
@@ -138,7 +156,8 @@ void Win32Runtime::build(const Form& form) {
     const WindowSettings& settings = form.window;
     background_ = CreateSolidBrush(RGB(settings.background.red, settings.background.green, settings.background.blue));
     // No caption, border or system menu; a taskbar entry unless the form says not.
-    const DWORD style = WS_POPUP | WS_CLIPSIBLINGS | (settings.minimisable ? WS_MINIMIZEBOX : 0) |
+    // Children clipped: the window's surface is never painted over a unit.
+    const DWORD style = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | (settings.minimisable ? WS_MINIMIZEBOX : 0) |
                         (settings.maximisable ? WS_MAXIMIZEBOX : 0);
     const DWORD exStyle = (settings.taskbarButton ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW) |
                           (settings.alwaysOnTop ? WS_EX_TOPMOST : 0);
@@ -153,22 +172,28 @@ void Win32Runtime::build(const Form& form) {
         }
         return decoded;
     });
-    const int left = (GetSystemMetrics(SM_CXSCREEN) - settings.width) / 2;
-    const int top = (GetSystemMetrics(SM_CYSCREEN) - settings.height) / 2;
-    window_ = CreateWindowExW(exStyle, windowClassName, toWide(settings.title).c_str(), style, left, top,
-                              settings.width, settings.height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    // Made on the primary screen, at its scale (the system's, since the user
+    // signed in); centred there in form units.
+    scale_ = DisplayScale(static_cast<int>(GetDpiForSystem()));
+    const int screen = GetSystemMetrics(SM_CXSCREEN);
+    const int left = (scale_.screenFormUnits(screen) - settings.width) / 2;
+    const int top = (scale_.formUnitAt(GetSystemMetrics(SM_CYSCREEN)) - settings.height) / 2;
+    windowForm_ = {left, top, settings.width, settings.height};
+    windowShown_ = scale_.windowPixels(windowForm_, screen);
+    window_ = CreateWindowExW(exStyle, windowClassName, toWide(settings.title).c_str(), style, windowShown_.left,
+                              windowShown_.top, windowShown_.width, windowShown_.height, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
     if (!window_) throw std::runtime_error("the window cannot be made");
-    placed_ = std::make_unique<PlacedWindow>(window_, Rect{left, top, settings.width, settings.height});
+    placed_ = std::make_unique<PlacedWindow>(window_, windowShown_);
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32Runtime::windowProc));
-    if (programIcon_) {
-        SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(programIcon_));
-        SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(programIcon_));
-    }
+    setWindowIcons();
     tray_ = std::make_unique<TrayIcon>(window_, trayMessage);
     worker_ = std::make_unique<WorkThread>();
     worker_->post(&prepareHttpReads);
     std::vector<ButtonPictures> pictures = decoding.get();
+    // The pictures are made: nothing else of the program decodes one.
+    releaseDecoders();
     auto nextPictures = pictures.begin();
     for (const UnitDefinition& definition : form.units) buildUnit(definition, nextPictures);
     menu_ = CreatePopupMenu();
@@ -183,7 +208,7 @@ void Win32Runtime::buildUnit(const UnitDefinition& definition, std::vector<Butto
         unit = std::make_unique<EditBox>(window_, host, definition, *box,
                                          definition.rect.left >= form_->window.width);
     } else if (const auto* label = std::get_if<TransparentLabelSettings>(&definition.settings)) {
-        unit = std::make_unique<Label>(window_, host, definition, *label);
+        unit = std::make_unique<Label>(window_, host, definition, *label, form_->window.background);
     } else if (std::holds_alternative<PictureButtonSettings>(definition.settings)) {
         unit = std::make_unique<PictureButton>(window_, host, definition, std::move(*pictures++));
     } else if (const auto* viewer = std::get_if<HtmlViewerSettings>(&definition.settings)) {
@@ -195,7 +220,7 @@ void Win32Runtime::buildUnit(const UnitDefinition& definition, std::vector<Butto
         if (timer->intervalMs > 0) SetTimer(window_, id, static_cast<UINT>(timer->intervalMs), nullptr);
         return;
     }
-    if (unit->handle()) placed_->addUnit(unit->handle(), definition.rect);
+    if (unit->handle()) placed_->addUnit(unit->handle(), scale_.unitPixels(definition.rect));
     byName_.emplace(definition.name, unit.get());
     units_.push_back(std::move(unit));
 }
@@ -212,14 +237,14 @@ void Win32Runtime::showFromHidden() {
     ShowWindow(window_, IsIconic(window_) ? SW_RESTORE : SW_SHOW);
     placed_->shown();
     SetForegroundWindow(window_);
-    UpdateWindow(window_);
+    // The units too, at once: the window no longer paints its surface under them.
+    RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     completeUnits();
 }
 
 void Win32Runtime::completeUnits() {
     for (const auto& unit : units_) {
         if (auto* box = dynamic_cast<EditBox*>(unit.get())) makeControl(*box);
-        if (auto* viewer = dynamic_cast<HtmlViewer*>(unit.get())) viewer->start();
     }
 }
 
@@ -237,7 +262,7 @@ void Win32Runtime::makeControl(EditBox& box) {
         // The box keeps its text all the same; only the focus cannot reach it.
         return;
     }
-    placed_->addUnit(box.handle(), box.formRect());
+    placed_->addUnit(box.handle(), scale_.unitPixels(box.formRect()));
 }
 
 int Win32Runtime::runMessageLoop() {
@@ -331,6 +356,10 @@ LRESULT Win32Runtime::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CLOSE:
             closeAsked();
             return 0;
+        case WM_DPICHANGED:
+            // Moved to a screen of another scale, or the scale changed.
+            rescale(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return 0;
         default:
             if (message == taskbarCreated_ && tray_) tray_->restore();
             break;
@@ -373,7 +402,16 @@ void Win32Runtime::dispatch(const EventSource& source, Event event, const EventA
     if (binding) binding->handler(args);
 }
 
-Rect Win32Runtime::windowRect() { return usable() ? placed_->logical() : Rect{}; }
+Rect Win32Runtime::windowRect() {
+    if (!usable()) return {};
+    // Only where the window manager or the user put the window is it read
+    // back from the display: the handlers' own places come back as set.
+    if (placed_->logical() != windowShown_) {
+        windowShown_ = placed_->logical();
+        windowForm_ = scale_.windowFormUnits(windowShown_, GetSystemMetrics(SM_CXSCREEN));
+    }
+    return windowForm_;
+}
 
 void Win32Runtime::setWindowVisible(bool visible) {
     if (!usable()) return;
@@ -388,9 +426,16 @@ void Win32Runtime::setWindowVisible(bool visible) {
 
 void Win32Runtime::moveWindow(const WindowMove& move) {
     if (!usable()) return;
-    const Rect now = placed_->logical();
-    placed_->move({move.left.value_or(now.left), move.top.value_or(now.top), move.width.value_or(now.width),
-                   move.height.value_or(now.height)});
+    const Rect now = windowRect();
+    const Rect wanted{move.left.value_or(now.left), move.top.value_or(now.top), move.width.value_or(now.width),
+                      move.height.value_or(now.height)};
+    const Rect shown = scale_.windowPixels(wanted, GetSystemMetrics(SM_CXSCREEN));
+    placed_->move(shown);
+    // A place the display refuses leaves the window where it was.
+    if (placed_->logical() == shown) {
+        windowForm_ = wanted;
+        windowShown_ = shown;
+    }
 }
 
 void Win32Runtime::destroyWindow() {
@@ -453,10 +498,10 @@ void Win32Runtime::hideCaret(UnitName editBox) {
 Point Win32Runtime::cursorPosition() {
     POINT at{};
     GetCursorPos(&at);
-    return {at.x, at.y};
+    return {scale_.formUnitAt(at.x), scale_.formUnitAt(at.y)};
 }
 
-int Win32Runtime::screenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
+int Win32Runtime::screenWidth() { return scale_.screenFormUnits(GetSystemMetrics(SM_CXSCREEN)); }
 
 void Win32Runtime::messageBox(const Text& text, const Text& caption) {
     // Once the program is ending nothing more is asked of the user.
@@ -472,8 +517,45 @@ void Win32Runtime::messageBox(const Text& text, const Text& caption) {
 
 void Win32Runtime::setTrayIcon(const ByteSet& icoFile, const Text& tooltip) {
     if (!usable()) return;
-    HICON icon = iconFromIcoFile(icoFile.bytes, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
-    tray_->set(icon, toWide(cutAtCharacter(tooltip, tooltipBytes)));
+    trayIco_ = icoFile.bytes;
+    trayTooltip_ = toWide(cutAtCharacter(tooltip, tooltipBytes));
+    setTrayIconAtScale();
+}
+
+void Win32Runtime::setTrayIconAtScale() {
+    // Drawn for the tray's size from the picture given, not shrunk by the shell.
+    const UINT dpi = static_cast<UINT>(scale_.dpi());
+    tray_->set(iconFromIcoFile(trayIco_, GetSystemMetricsForDpi(SM_CXSMICON, dpi), GetSystemMetricsForDpi(SM_CYSMICON, dpi)),
+               trayTooltip_);
+}
+
+void Win32Runtime::setWindowIcons() {
+    const std::string_view image = programIconImage();
+    const UINT dpi = static_cast<UINT>(scale_.dpi());
+    const int sizes[][2] = {{GetSystemMetricsForDpi(SM_CXICON, dpi), GetSystemMetricsForDpi(SM_CYICON, dpi)},
+                            {GetSystemMetricsForDpi(SM_CXSMICON, dpi), GetSystemMetricsForDpi(SM_CYSMICON, dpi)}};
+    const WPARAM kinds[] = {ICON_BIG, ICON_SMALL};
+    for (std::size_t i = 0; i < 2; ++i) {
+        HICON icon = iconFromImage(image, sizes[i][0], sizes[i][1]);
+        SendMessageW(window_, WM_SETICON, kinds[i], reinterpret_cast<LPARAM>(icon));
+        if (windowIcons_[i]) DestroyIcon(windowIcons_[i]);
+        windowIcons_[i] = icon;
+    }
+}
+
+void Win32Runtime::rescale(int dpi, const RECT& suggested) {
+    scale_ = DisplayScale(dpi);
+    for (const auto& unit : units_) {
+        unit->rescale();
+        if (unit->handle()) placed_->unitMoved(unit->handle(), scale_.unitPixels(unit->formRect()));
+    }
+    setWindowIcons();
+    if (!trayIco_.empty()) setTrayIconAtScale();
+    // Where the system suggests, the size the form's at the new scale.
+    const Rect form = windowRect();
+    const Rect there{suggested.left, suggested.top, suggested.right - suggested.left, suggested.bottom - suggested.top};
+    const Rect place = scale_.windowFormUnits(there, GetSystemMetrics(SM_CXSCREEN));
+    moveWindow({place.left, place.top, form.width, form.height});
 }
 
 void Win32Runtime::popUpTrayMenu() {

@@ -14,6 +14,7 @@
 #include "runtime/random.h"
 #include "runtime/runtime.h"
 #include "runtime/win32/com_scope.h"
+#include "runtime/win32/display_scale.h"
 #include "runtime/win32/picture_button.h"
 #include "runtime/win32/placed_window.h"
 #include "runtime/win32/tray_icon.h"
@@ -87,11 +88,16 @@ private:
     void raise(UnitName unit, Event event, const EventArgs& args) override;
     void escapePressed() override;
     void tabPressed(bool backwards) override;
+    const DisplayScale& scale() const override { return scale_; }
+    // After WM_DPICHANGED: every unit, icon and the window at the new scale.
+    void rescale(int dpi, const RECT& suggested);
+    void setTrayIconAtScale();
+    void setWindowIcons();
     void closeAsked();
     void dispatch(const EventSource& source, Event event, const EventArgs& args = {});
     void destroyNow();
     // What the units leave until the window is on screen, as nobody sees it:
-    // the off-window boxes' controls and the hidden view's fetch.
+    // the off-window boxes' controls.
     void completeUnits();
     // Shows a hidden or minimised window, in front, placed anew and complete.
     void showFromHidden();
@@ -114,7 +120,15 @@ private:
     HWND window_ = nullptr;
     std::unique_ptr<PlacedWindow> placed_;
     HBRUSH background_ = nullptr;
-    HICON programIcon_ = nullptr;
+    DisplayScale scale_;
+    // The window as the handlers see it, and the display's pixels it was
+    // last put at: while those are still where it is, the handlers' place
+    // holds exactly.
+    Rect windowForm_;
+    Rect windowShown_;
+    HICON windowIcons_[2] = {};  // big, small
+    std::string trayIco_;
+    std::wstring trayTooltip_;
     std::vector<std::unique_ptr<UnitWindow>> units_;
     std::map<std::string, UnitWindow*, std::less<>> byName_;
     std::map<UINT_PTR, std::string> timers_;

@@ -210,6 +210,7 @@ class DesktopCase(unittest.TestCase):
 
     tray = False
     window_manager = False
+    log_pixels = None  # the Windows program's display scale, in dots per inch; None: 96
 
     @classmethod
     def setUpClass(cls):
@@ -217,7 +218,8 @@ class DesktopCase(unittest.TestCase):
             raise RuntimeError(f"QINGCHUANG_PROGRAM must name the built program, not {PROGRAM!r}")
         if not host_has_network_interface():
             raise unittest.SkipTest("no network interface is up: the program would find itself offline")
-        cls.desktop = make_desktop(tray=cls.tray, window_manager=cls.window_manager)
+        options = {} if cls.log_pixels is None else {"log_pixels": cls.log_pixels}
+        cls.desktop = make_desktop(tray=cls.tray, window_manager=cls.window_manager, **options)
 
     @classmethod
     def tearDownClass(cls):

@@ -137,6 +137,9 @@ class StartupAndQuotes(DesktopCase):
         self.assertEqual([r.path for r in self.requests.of("quotes") if r.path != BACKGROUND_PAGE], START_READS,
                          "all four reads come before the online check")
         wait_until(self.desktop.tray_icon, "the tray icon while the box is up")
+        # Asked for at its step of the start-up, not once the window shows, which it never does here.
+        wait_until(lambda: any(r.path == BACKGROUND_PAGE for r in self.requests.of("quotes")),
+                   "the hidden view to load the background page while the offline box is up")
         program.accept_box(box)
         self.assertEqual(program.wait_for_exit(), 0)
         wait_until(lambda: self.desktop.tray_icon() is None, "the tray icon to go")

@@ -32,7 +32,12 @@ def prepared_template():
 
 
 class WineDesktop(Desktop):
-    """A desktop whose program runs under Wine, in a prefix of its own."""
+    """A desktop whose program runs under Wine, in a prefix of its own, its display at
+    `log_pixels` dots per inch (96 is 100 %)."""
+
+    def __init__(self, tray=False, window_manager=False, log_pixels=96):
+        self.log_pixels = log_pixels
+        super().__init__(tray, window_manager)
 
     def _start(self, tray, window_manager):
         # Bare, Wine places its windows itself; under a window manager it leaves them to it.
@@ -50,6 +55,11 @@ class WineDesktop(Desktop):
         variant = "managed" if self.managed else "copy"
         run([PREFIX_TOOL, variant, prepared_template(), prefix], timeout=60)
         self.env.update({"WINEPREFIX": prefix, "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree=;mshtml="})
+        if self.log_pixels != 96:
+            # The display scale Wine 8 takes, as the user's own setting.
+            run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                 "/d", str(self.log_pixels), "/f"], env=self.env, timeout=60)
+            run(["wineserver", "-w"], env=self.env, timeout=60)
         self._server_namespace = None
 
     def close(self):

@@ -186,16 +186,15 @@ TEST(Keys, TabMovesTheFocusAlongTheFormsTabStops) {
     holdShift(false);  // released again for the tests that follow
 }
 
-// The start-up does not wait on a fetch nobody sees.
-TEST(HiddenView, APageSetBeforeTheWindowShowsIsFetchedOnceItShows) {
+// The page is asked for when the start-up sets it, before the window shows,
+// and on a thread of its own: the start-up does not wait for it.
+TEST(HiddenView, APageIsFetchedAsSoonAsItIsSet) {
     test::LoopbackServer server({{"/background", test::httpAnswer(200, "<html></html>")}});
     RecordingForm built;
     built.runtime.setHtmlAddress(unit::超文本浏览框1, server.url("/background"));
-    pumpFor(200);
-    EXPECT_TRUE(server.requests().empty()) << "fetched before the window showed";
-    built.runtime.showIfStillThere();
     for (int poll = 0; poll < 150 && server.requests().empty(); ++poll) Sleep(20);
     EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_FALSE(IsWindowVisible(built.runtime.window()));
 }
 
 // The shell's icon of the window, asked for as only a change of the icon it holds can be.
