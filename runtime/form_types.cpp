@@ -4,17 +4,23 @@
 
 namespace qc {
 
-InputDuringWait inputDuringWait(const Binding* binding, Event event, const EventArgs& args) {
-    if (binding && binding->endsProgram) return InputDuringWait::EndsProgram;
-    if (event == Event::Tray && args.trayCode == tray_code::contextMenuRequested) return InputDuringWait::OpensTrayMenu;
-    return InputDuringWait::Dropped;
-}
-
 const Binding* Form::binding(const EventSource& source, Event event) const {
     const auto it = std::find_if(bindings.begin(), bindings.end(), [&](const Binding& candidate) {
         return candidate.event == event && candidate.source == source;
     });
     return it == bindings.end() ? nullptr : &*it;
+}
+
+void Form::dispatch(Runtime& runtime, const EventSource& source, Event event, const EventArgs& args,
+                    bool awaitingNetwork) const {
+    const Binding* bound = binding(source, event);
+    if (!awaitingNetwork) {
+        if (bound) bound->handler(args);
+    } else if (bound && bound->endsProgram) {
+        runtime.destroyWindow();
+    } else if (event == Event::Tray && args.trayCode == tray_code::contextMenuRequested) {
+        runtime.popUpTrayMenu();
+    }
 }
 
 const Handler* Form::find(const EventSource& source, Event event) const {

@@ -142,13 +142,6 @@ struct Binding {
     bool endsProgram = false;
 };
 
-// What input does while a handler waits for the network: no other handler may
-// run in its middle, and input from meanwhile is dropped rather than replayed.
-// Only a way out is taken, at once, and the tray menu still opens, so that its
-// way out can be chosen.
-enum class InputDuringWait { Dropped, EndsProgram, OpensTrayMenu };
-InputDuringWait inputDuringWait(const Binding* binding, Event event, const EventArgs& args);
-
 struct Form {
     WindowSettings window;
     std::vector<UnitDefinition> units;  // form order, uppermost first
@@ -159,6 +152,12 @@ struct Form {
     const Binding* binding(const EventSource& source, Event event) const;
     // The handler bound to an event, or null.
     const Handler* find(const EventSource& source, Event event) const;
+    // Runs the handler bound to an event. While a handler waits for the
+    // network no other may run in its middle, and input from meanwhile is
+    // dropped rather than replayed: only a way out is taken, at once, and the
+    // tray menu still opens, so that its way out can be chosen.
+    void dispatch(Runtime& runtime, const EventSource& source, Event event, const EventArgs& args,
+                  bool awaitingNetwork) const;
 };
 
 }  // namespace qc

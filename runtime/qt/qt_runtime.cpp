@@ -199,16 +199,7 @@ Unit* QtRuntime::find(const std::map<std::string, Unit*, std::less<>>& units, Un
 void QtRuntime::dispatch(const EventSource& source, Event event, const EventArgs& args) {
     // Once the window is gone no handler runs: they would find no units.
     if (!usable()) return;
-    const Binding* binding = form_->binding(source, event);
-    if (network_.active()) {
-        switch (inputDuringWait(binding, event, args)) {
-            case InputDuringWait::EndsProgram: destroyWindow(); break;
-            case InputDuringWait::OpensTrayMenu: popUpTrayMenu(); break;
-            case InputDuringWait::Dropped: break;
-        }
-        return;
-    }
-    if (binding) binding->handler(args);
+    form_->dispatch(*this, source, event, args, network_.active());
 }
 
 Rect QtRuntime::windowRect() {

@@ -390,16 +390,7 @@ void Win32Runtime::closeAsked() {
 void Win32Runtime::dispatch(const EventSource& source, Event event, const EventArgs& args) {
     // Once the window is gone no handler runs: they would find no units.
     if (!usable()) return;
-    const Binding* binding = form_->binding(source, event);
-    if (waiting_) {
-        switch (inputDuringWait(binding, event, args)) {
-            case InputDuringWait::EndsProgram: destroyWindow(); break;
-            case InputDuringWait::OpensTrayMenu: popUpTrayMenu(); break;
-            case InputDuringWait::Dropped: break;
-        }
-        return;
-    }
-    if (binding) binding->handler(args);
+    form_->dispatch(*this, source, event, args, waiting_);
 }
 
 Rect Win32Runtime::windowRect() {

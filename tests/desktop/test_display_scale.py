@@ -77,9 +77,13 @@ class AtOneHundredAndFiftyPercent(DesktopCase):
     def test_the_window_opens_centred_at_the_scaled_size_with_its_units_in_their_scaled_places(self):
         program = self.launch_shown(SITE)
         self.assertEqual(program.geometry(), (*START, *SIZE))
-        whole = self.shot_of(program, (0, 0, *WINDOW_SIZE))
-        for point in (BARE_SURFACE, (180, 29), (180, 203), center(QUOTE_TEXT)):
-            self.assertEqual(whole.pixel(*self.at(program, point)), SKY_BLUE, f"colour at form point {point}")
+        points = (BARE_SURFACE, (180, 29), (180, 203), center(QUOTE_TEXT))
+
+        def colours():
+            whole = self.shot_of(program, (0, 0, *WINDOW_SIZE))
+            return [whole.pixel(*self.at(program, point)) for point in points]
+        # Shown is not yet painted: the first frame may still be on its way.
+        wait_until(lambda: colours() == [SKY_BLUE] * len(points), "the window painted sky blue", timeout=5)
         for name, rect in (("关闭", CLOSE_BUTTON), ("最小化", MINIMISE_BUTTON), ("图形按钮1", NEXT_BAR)):
             with self.subTest(button=name):
                 pixels = list(self.shot_of(program, rect).pixels())
