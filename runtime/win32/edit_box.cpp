@@ -32,16 +32,7 @@ std::wstring shownText(const Text& content) {
 
 void EditBox::registerClass() {
     // Double clicks, for the copy; the hand comes from the unit's pointer.
-    static const bool registered = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.style = CS_DBLCLKS;
-        windowClass.lpfnWndProc = DefWindowProcW;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.lpszClassName = quoteBoxClass;
-        return RegisterClassExW(&windowClass) != 0;
-    }();
+    static const bool registered = (registerPlainWindowClass(quoteBoxClass, CS_DBLCLKS), true);
     (void)registered;
 }
 

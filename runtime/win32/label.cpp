@@ -14,14 +14,7 @@ constexpr wchar_t className[] = L"QingchuangLabel";
 
 void Label::registerClass() {
     // Double clicks, as a STATIC has them: the second press of one is no press.
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_DBLCLKS;
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = className;
-    RegisterClassExW(&windowClass);
+    registerPlainWindowClass(className, CS_DBLCLKS);
 }
 
 Label::Label(HWND parent, UnitHost& host, const UnitDefinition& definition, const TransparentLabelSettings& settings,

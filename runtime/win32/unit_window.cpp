@@ -92,9 +92,10 @@ LRESULT UnitWindow::message(UINT message, WPARAM wParam, LPARAM lParam) {
 
 HBRUSH UnitWindow::colours(HDC) { return nullptr; }
 
-void registerPlainWindowClass(const wchar_t* name) {
+void registerPlainWindowClass(const wchar_t* name, UINT style) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
+    windowClass.style = style;
     windowClass.lpfnWndProc = DefWindowProcW;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);

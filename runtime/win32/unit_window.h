@@ -84,9 +84,10 @@ private:
 // (1), Shift (2) and Alt (4) keys.
 EventArgs mouseArgs(WPARAM wParam, LPARAM lParam);
 
-// A window class of our own with the arrow pointer and no double clicks (a
-// quick second press stays a press); its windows get their behaviour by
-// subclassing, so the class itself only passes messages on.
-void registerPlainWindowClass(const wchar_t* name);
+// A window class of our own with the arrow pointer; without CS_DBLCLKS in
+// `style` it gets no double clicks (a quick second press stays a press). Its
+// windows get their behaviour by subclassing, so the class itself only passes
+// messages on.
+void registerPlainWindowClass(const wchar_t* name, UINT style = 0);
 
 }  // namespace qc::win32
