@@ -7,6 +7,13 @@
 
 namespace qc {
 
+// How much of a server file is read: the number list, far above any real one
+// and low enough that no server can flood the window; and every other small
+// file (a quotation, the advertisement's caption, link and width), a few lines
+// that a hostile file must not make into a box that freezes.
+inline constexpr std::size_t numberListCap = 16 * 1024 * 1024;
+inline constexpr std::size_t serverFileCap = 64 * 1024;
+
 // Bounds on one read of a small server file, so that a dead or dribbling
 // server cannot hold the widget for long.
 struct HttpLimits {
@@ -16,7 +23,7 @@ struct HttpLimits {
     // Once connected, the read is abandoned when no byte arrives for this long.
     std::chrono::milliseconds stallTimeout{std::chrono::seconds(5)};
     std::chrono::milliseconds totalTimeout{std::chrono::seconds(15)};
-    std::size_t maxBodyBytes = 64 * 1024;
+    std::size_t maxBodyBytes = serverFileCap;
 };
 
 // The request the reads send.

@@ -5,13 +5,11 @@
 
 #include "app/form/units.h"
 #include "runtime/gbk.h"
+#include "runtime/network_limits.h"
 #include "runtime/text.h"
 
 namespace qc {
 namespace {
-
-// A quotation is a few lines; the cap keeps a hostile file from freezing the box.
-constexpr std::size_t quotationCap = 64 * 1024;
 
 // An edited list file ends in a line break, which belongs to no number.
 std::string_view withoutFinalLineBreak(std::string_view list) {
@@ -50,7 +48,7 @@ void onNextQuoteClicked(Widget& widget, const EventArgs&) {
     address += runtime.content(unit::随机数);
     address += runtime.content(unit::编辑框4);
     runtime.setContent(unit::总地址, address);
-    runtime.setContent(unit::编辑框1, byteSetToText(runtime.httpRead(runtime.content(unit::总地址), quotationCap)));
+    runtime.setContent(unit::编辑框1, byteSetToText(runtime.httpRead(runtime.content(unit::总地址), serverFileCap)));
     if (runtime.isOnline()) {
         return;
     }

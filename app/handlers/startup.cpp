@@ -9,6 +9,7 @@
 #include "app/form/form.h"
 #include "app/form/units.h"
 #include "runtime/gbk.h"
+#include "runtime/network_limits.h"
 #include "runtime/text.h"
 
 namespace qc {
@@ -19,10 +20,6 @@ constexpr std::string_view advertCaptionPath = "yulu/tuijian/1.txt";
 constexpr std::string_view advertLinkPath = "yulu/tuijian/2.txt";
 constexpr std::string_view advertWidthPath = "yulu/tuijian/3.txt";
 constexpr std::string_view backgroundPagePath = "yulu/bh/index.html";
-
-// Far above any real file, low enough that no server can flood the window.
-constexpr std::size_t numberListCap = 16 * 1024 * 1024;
-constexpr std::size_t advertFileCap = 64 * 1024;
 
 Text resource(const Widget& widget, std::string_view path) {
     return widget.serverBaseUrl + std::string(path);
@@ -41,9 +38,9 @@ void runStartupSequence(Widget& widget, const EventArgs&) {
     runtime.giveFocus(unit::编辑框2);
     runtime.setTrayIcon(ByteSet{std::string(assets::programIcon())}, "晴窗拾句"_gbk);
     readInto(widget, numberListPath, numberListCap, unit::语录编号);
-    readInto(widget, advertCaptionPath, advertFileCap, unit::广告名称);
-    readInto(widget, advertLinkPath, advertFileCap, unit::广告网址);
-    readInto(widget, advertWidthPath, advertFileCap, unit::广告字数);
+    readInto(widget, advertCaptionPath, serverFileCap, unit::广告名称);
+    readInto(widget, advertLinkPath, serverFileCap, unit::广告网址);
+    readInto(widget, advertWidthPath, serverFileCap, unit::广告字数);
     runtime.setLabelCaption(unit::广告标签, runtime.content(unit::广告名称));
     // The server chooses the width, but never so wide that the label would
     // take the presses meant for 最小化 and 关闭.
