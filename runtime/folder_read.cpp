@@ -7,8 +7,6 @@
 namespace qc {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr std::string_view fileScheme = "file:///";
 
 bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
@@ -65,8 +63,6 @@ bool isPlainUtf8(std::string_view text) {
     return true;
 }
 
-fs::path pathFromUtf8(std::string_view utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
-
 // A segment that names one entry of its folder on every platform: not the
 // folder itself or its parent, no drive or stream (":"), no other separator,
 // and no trailing dot or blank, which Windows would drop.
@@ -115,7 +111,7 @@ bool isFolderAddress(std::string_view url) {
            });
 }
 
-std::optional<fs::path> folderOfBaseUrl(std::string_view baseUrl) {
+std::optional<std::string> folderOfBaseUrl(std::string_view baseUrl) {
     if (!startsWithFileScheme(baseUrl) || baseUrl.find_first_of("?#") != std::string_view::npos) return std::nullopt;
     auto decoded = percentDecoded(baseUrl.substr(fileScheme.size() - 1));
     // A share ("//server/…") is no folder of this machine.
@@ -131,7 +127,7 @@ std::optional<fs::path> folderOfBaseUrl(std::string_view baseUrl) {
     decoded->erase(0, 1);
 #endif
     while (decoded->size() > 1 && decoded->ends_with('/') && !decoded->ends_with(":/")) decoded->pop_back();
-    return pathFromUtf8(*decoded);
+    return decoded;
 }
 
 ByteSet readFromFolder(std::string_view baseUrl, std::string_view url, std::size_t maxBodyBytes) {
@@ -139,17 +135,18 @@ ByteSet readFromFolder(std::string_view baseUrl, std::string_view url, std::size
     if (!folder || !url.starts_with(baseUrl)) return {};
     const auto segments = plainSegments(url.substr(baseUrl.size()));
     if (!segments) return {};
-    fs::path file = *folder;
-    for (const std::string& segment : *segments) file /= pathFromUtf8(segment);
+    std::string file = *folder;
+    for (const std::string& segment : *segments) {
+        if (!file.ends_with('/')) file += '/';
+        file += segment;
+    }
     return readFileInside(*folder, file, maxBodyBytes);
 }
 
 std::string withProgramFolder(std::string_view url) {
     const std::string markedStart = std::string(fileScheme) + std::string(programFolderMarker);
     if (!url.starts_with(markedStart)) return std::string(url);
-    const std::u8string folder = programFolder().generic_u8string();
-    std::string path =
-        percentEncodedPath(std::string_view(reinterpret_cast<const char*>(folder.data()), folder.size()));
+    std::string path = percentEncodedPath(programFolder());
     if (!path.starts_with('/')) path.insert(0, "/");
     return "file://" + path + std::string(url.substr(markedStart.size()));
 }

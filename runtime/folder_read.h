@@ -4,7 +4,6 @@
 // platform alike. An installed copy reads the sample site it carries this way.
 
 #include <cstddef>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,9 +19,13 @@ inline constexpr std::string_view programFolderMarker = "<program folder>";
 // Whether a read of `url` goes to a folder rather than over the network.
 bool isFolderAddress(std::string_view url);
 
+// Paths here are UTF-8 with "/" between their parts: std::filesystem would
+// double the size of the Windows program.
+
 // The folder a base URL names: "file:///" and an absolute path ("C:/…" on
-// Windows), percent-escapes decoded, in UTF-8; nothing when it names none.
-std::optional<std::filesystem::path> folderOfBaseUrl(std::string_view baseUrl);
+// Windows), percent-escapes decoded, without a final "/" but for a root;
+// nothing when it names none.
+std::optional<std::string> folderOfBaseUrl(std::string_view baseUrl);
 
 // The file that `url` names below the folder of `baseUrl`, at most
 // maxBodyBytes of it. Empty when the file is missing or is no regular file,
@@ -37,9 +40,9 @@ std::string withProgramFolder(std::string_view url);
 
 // The platform's pieces.
 // The folder of the running program's executable.
-std::filesystem::path programFolder();
+std::string programFolder();
 // At most maxBytes of `file`, when it is a regular file that lies inside
 // `folder` once the links on the way to each have been followed; else nothing.
-ByteSet readFileInside(const std::filesystem::path& folder, const std::filesystem::path& file, std::size_t maxBytes);
+ByteSet readFileInside(const std::string& folder, const std::string& file, std::size_t maxBytes);
 
 }  // namespace qc

@@ -1,38 +1,47 @@
 #include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <system_error>
+#include <memory>
+#include <optional>
 
 #include "runtime/folder_read.h"
 
 namespace qc {
 namespace {
 
-namespace fs = std::filesystem;
+// The path with every link on the way followed; nothing when it does not exist.
+std::optional<std::string> realPath(const std::string& path) {
+    const std::unique_ptr<char, decltype(&free)> resolved(realpath(path.c_str(), nullptr), &free);
+    if (!resolved) return std::nullopt;
+    return std::string(resolved.get());
+}
 
-bool liesBelow(const fs::path& inner, const fs::path& folder) {
-    const auto [folderEnd, innerAt] = std::mismatch(folder.begin(), folder.end(), inner.begin(), inner.end());
-    return folderEnd == folder.end() && innerAt != inner.end();
+bool liesBelow(const std::string& inner, const std::string& folder) {
+    const std::string prefix = folder.ends_with('/') ? folder : folder + '/';
+    return inner.size() > prefix.size() && inner.starts_with(prefix);
 }
 
 }  // namespace
 
-fs::path programFolder() {
-    std::error_code error;
-    return fs::read_symlink("/proc/self/exe", error).parent_path();
+std::string programFolder() {
+    std::string name(PATH_MAX, '\0');
+    const ssize_t length = readlink("/proc/self/exe", name.data(), name.size());
+    if (length <= 0) return {};
+    name.resize(static_cast<std::size_t>(length));
+    return name.substr(0, std::max<std::size_t>(name.rfind('/'), 1));
 }
 
-ByteSet readFileInside(const fs::path& folder, const fs::path& file, std::size_t maxBytes) {
-    std::error_code error;
-    const fs::path root = fs::canonical(folder, error);
-    if (error) return {};
-    const fs::path target = fs::canonical(file, error);
-    if (error || !liesBelow(target, root)) return {};
+ByteSet readFileInside(const std::string& folder, const std::string& file, std::size_t maxBytes) {
+    const auto root = realPath(folder);
+    const auto target = realPath(file);
+    if (!root || !target || !liesBelow(*target, *root)) return {};
     // Not blocking, so that a FIFO put in the folder cannot hold the read; it
     // is then no regular file and gives nothing.
-    const int descriptor = open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int descriptor = open(target->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) return {};
     ByteSet body;
     struct stat status {};

@@ -8,7 +8,23 @@
 namespace qc {
 namespace {
 
-namespace fs = std::filesystem;
+// UTF-8 and the system's wide strings, never the ANSI code page.
+std::wstring wide(const std::string& utf8) {
+    std::wstring text(utf8.size(), L'\0');
+    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
+                                           text.data(), static_cast<int>(text.size()));
+    text.resize(static_cast<std::size_t>(std::max(length, 0)));
+    return text;
+}
+
+std::string utf8(const std::wstring& wide) {
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                           nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(std::max(length, 0)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length, nullptr,
+                        nullptr);
+    return text;
+}
 
 class Handle {
 public:
@@ -26,49 +42,52 @@ private:
 };
 
 // Where the system says an open file or folder is, every link on the way followed.
-std::optional<fs::path> finalPath(HANDLE handle) {
+std::optional<std::wstring> finalPath(HANDLE handle) {
     std::wstring path(MAX_PATH, L'\0');
     while (true) {
         const DWORD length = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), 0);
         if (length == 0) return std::nullopt;
         if (length < path.size()) {
             path.resize(length);
-            return fs::path(path);
+            return path;
         }
         path.resize(length);
     }
 }
 
-bool liesBelow(const fs::path& inner, const fs::path& folder) {
-    const auto [folderEnd, innerAt] = std::mismatch(folder.begin(), folder.end(), inner.begin(), inner.end());
-    return folderEnd == folder.end() && innerAt != inner.end();
+bool liesBelow(const std::wstring& inner, const std::wstring& folder) {
+    const std::wstring prefix = folder.ends_with(L'\\') ? folder : folder + L'\\';
+    return inner.size() > prefix.size() && inner.starts_with(prefix);
 }
 
 }  // namespace
 
 // Wide, so that a folder named in any script is found; the path may be longer than MAX_PATH.
-fs::path programFolder() {
+std::string programFolder() {
     std::wstring name(MAX_PATH, L'\0');
     while (true) {
         const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
         if (length == 0) return {};
         if (length < name.size()) {
             name.resize(length);
-            return fs::path(name).parent_path();
+            break;
         }
         name.resize(name.size() * 2);
     }
+    name.resize(name.find_last_of(L"\\/") == std::wstring::npos ? 0 : name.find_last_of(L"\\/"));
+    std::replace(name.begin(), name.end(), L'\\', L'/');
+    return utf8(name);
 }
 
 // The checks are made on the handles that are read, so that where the file
 // lies and what is read from it cannot differ.
-ByteSet readFileInside(const fs::path& folder, const fs::path& file, std::size_t maxBytes) {
+ByteSet readFileInside(const std::string& folder, const std::string& file, std::size_t maxBytes) {
     constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    const Handle root(CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING,
+    const Handle root(CreateFileW(wide(folder).c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!root) return {};
-    const Handle opened(
-        CreateFileW(file.c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const Handle opened(CreateFileW(wide(file).c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
     // A device such as CON or NUL is no file on a disk.
     if (!opened || GetFileType(opened.get()) != FILE_TYPE_DISK) return {};
     const auto rootPath = finalPath(root.get());

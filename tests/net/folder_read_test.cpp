@@ -68,7 +68,9 @@ INSTANTIATE_TEST_SUITE_P(Bases, FolderBaseUrl,
 // The built-in server of the Windows packages is the folder beside the exe,
 // wherever the user installed it.
 TEST(FolderServer, TheProgramFolderMarkerNamesTheFolderOfTheRunningProgram) {
-    const std::filesystem::path beside = programFolder() / uniqueFolderName("qingchuang-beside-");
+    const std::string folder = programFolder();
+    const std::filesystem::path beside =
+        std::filesystem::path(std::u8string(folder.begin(), folder.end())) / uniqueFolderName("qingchuang-beside-");
     std::filesystem::create_directories(beside / "yulu/c");
     std::ofstream(beside / "yulu/c/1.txt", std::ios::binary) << "beside";
     const std::string base = withProgramFolder(std::string("file:///") + std::string(programFolderMarker) + "/" +
