@@ -53,10 +53,10 @@ void PlacedWindow::place(const ShownPart& part) {
         SetTimer(window_, unreportedTimer, WindowPlacement::unansweredMs, nullptr);
     }
     const UINT keepSize = part.real.width == now.width && part.real.height == now.height ? SWP_NOSIZE : 0;
-    placing_ = true;
+    movingItself_ = true;
     SetWindowPos(window_, nullptr, part.real.left, part.real.top, part.real.width, part.real.height,
                  SWP_NOZORDER | SWP_NOACTIVATE | keepSize);
-    placing_ = false;
+    movingItself_ = false;
 }
 
 void PlacedWindow::shiftUnits(Point offset) {
@@ -82,7 +82,7 @@ void PlacedWindow::shown() {
 
 bool PlacedWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_TIMER) return onTimer(wParam);
-    if (message != WM_WINDOWPOSCHANGED || placing_) return false;
+    if (message != WM_WINDOWPOSCHANGED || movingItself_) return false;
     const auto& change = *reinterpret_cast<const WINDOWPOS*>(lParam);
     if ((change.flags & SWP_NOMOVE) && (change.flags & SWP_NOSIZE)) return false;
     // Only a shown window's place counts: a minimised one is parked far off.

@@ -45,7 +45,7 @@ private:
     Point unitsOffset_;
     Rect reported_;
     // Set while this program moves its own window: that is no report.
-    bool placing_ = false;
+    bool movingItself_ = false;
 };
 
 }  // namespace qc::win32
