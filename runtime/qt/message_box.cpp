@@ -6,6 +6,8 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScreen>
+#include <QWindow>
 #include <QSpacerItem>
 #include <QTranslator>
 #include <functional>
@@ -17,6 +19,36 @@ namespace {
 // Room a window manager's title bar takes beside the caption: an icon and
 // two or three buttons.
 constexpr int titleBarButtonsWidth = 140;
+
+// Qt centres a box on its size before it is laid out and framed, so the
+// framed box stands off the centre. Once the window manager has framed it,
+// the frame is centred on the work area, as Windows centres its boxes.
+class WorkAreaCentring final : public QObject {
+public:
+    explicit WorkAreaCentring(QWidget& box) : QObject(&box), box_(box) {
+        centre();
+        box.windowHandle()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Expose && !exposed_) {
+            exposed_ = true;
+            centre();
+        }
+        return false;
+    }
+
+private:
+    void centre() {
+        const QRect area = box_.screen()->availableGeometry();
+        const QSize framed = box_.frameGeometry().size();
+        box_.move(area.x() + (area.width() - framed.width()) / 2, area.y() + (area.height() - framed.height()) / 2);
+    }
+
+    QWidget& box_;
+    bool exposed_ = false;
+};
 
 }  // namespace
 
@@ -47,6 +79,7 @@ void showMessageBox(const QString& caption, const QString& text, std::function<v
     QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
     if (close) *close = [&box] { box.done(QMessageBox::Ok); };
     box.show();
+    new WorkAreaCentring(box);
     loop.exec();
     if (close) *close = nullptr;
 }

@@ -283,6 +283,20 @@ class Desktop:
         """(left, top, width, height) of a window on the screen."""
         return _placed(self.tool("xwininfo", "-id", str(window_id)))
 
+    def framed(self, window_id):
+        """(left, top, width, height) of a window with the frame its window manager drew around it."""
+        left, top, width, height = self.geometry(window_id)
+        extents = re.findall(r"\d+", self.tool("xprop", "-id", str(window_id), "_NET_FRAME_EXTENTS",
+                                                check=False).partition("=")[2])
+        frame_left, frame_right, frame_top, frame_bottom = map(int, extents) if len(extents) == 4 else (0, 0, 0, 0)
+        return (left - frame_left, top - frame_top, width + frame_left + frame_right,
+                height + frame_top + frame_bottom)
+
+    def work_area(self):
+        """The part of the screen that panels leave to windows, as the window manager says."""
+        area = re.findall(r"-?\d+", self.tool("xprop", "-root", "_NET_WORKAREA", check=False).partition("=")[2])
+        return tuple(map(int, area[:4])) if len(area) >= 4 else (0, 0, *SCREEN_SIZE)
+
     def _tray_panel(self):
         return next((w for w in self.windows() if w.wm_class == '"panel" "trayer"'), None)
 
