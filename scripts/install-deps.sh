@@ -31,7 +31,9 @@ test=("${package[@]}" "${windows[@]}" nsis
     # the second window manager, a StatusNotifier host, and gdbus to look at its items
     icewm haskell-gtk-sni-tray-utils libglib2.0-bin
     # what the unpacked nginx links against
-    libpcre2-8-0 libssl3 zlib1g libcrypt1)
+    libpcre2-8-0 libssl3 zlib1g libcrypt1
+    # GNOME Shell, headless on Wayland (with Xwayland) and on X11
+    gnome-shell xwayland)
 
 set_name="${1:-test}"
 case "$set_name" in

@@ -212,7 +212,11 @@ class DesktopCase(unittest.TestCase):
             raise RuntimeError(f"QINGCHUANG_PROGRAM must name the built program, not {PROGRAM!r}")
         if not host_has_network_interface():
             raise unittest.SkipTest("no network interface is up: the program would find itself offline")
-        cls.desktop = make_desktop(tray=cls.tray, window_manager=cls.window_manager)
+        cls.desktop = cls.make_desktop()
+
+    @classmethod
+    def make_desktop(cls):
+        return make_desktop(tray=cls.tray, window_manager=cls.window_manager)
 
     @classmethod
     def tearDownClass(cls):

@@ -81,6 +81,50 @@ class EdgeHide:
         pass
 
 
+class EdgesWithinReach:
+    """Hiding at the edges that the window manager lets the user's drag reach: the window hides
+    to a 3-pixel strip along each, wherever the window manager puts that strip, and comes back
+    when the pointer reaches the strip. For a desktop class that names its `edges`."""
+
+    edges = ()
+    top_bar = 0  # rows the window manager keeps windows below
+    right_strip_left = SCREEN_WIDTH - STRIP  # where it puts the strip at the right edge
+
+    def strip_at(self, edge, rect):
+        left, top, width, height = rect
+        return {"left": (left, width) == (0, STRIP),
+                "right": (left, width) == (self.right_strip_left, STRIP),
+                "top": (top, height) == (self.top_bar, STRIP)}[edge]
+
+    def revealed_at(self, edge, rect):
+        left, top, width, height = rect
+        return (width, height) == WINDOW_SIZE and {"left": left == 0, "right": left + width == SCREEN_WIDTH,
+                                                   "top": top == self.top_bar}[edge]
+
+    def wait_for_geometry(self, program, accept, what):
+        try:
+            return wait_until(lambda: (lambda rect: accept(rect) and rect)(program.geometry()), what)
+        except AssertionError as error:
+            raise AssertionError(f"{error}: the window at {program.geometry()}") from None
+
+    def test_a_drag_by_the_bare_surface_to_an_edge_hides_the_window_until_the_pointer_reaches_its_strip(self):
+        drags = {"left": (-1100, 0), "right": (1100, 0), "top": (0, -600)}
+        for edge in self.edges:
+            with self.subTest(edge=edge), self.launched(SITE) as program:
+                # The window manager's own move, with the pointer pushed on past the edge.
+                self.desktop.drag(program.at(*BARE_SURFACE), drags[edge], hold=0.3)
+                self.desktop.move_mouse(*AWAY)
+                hidden = self.wait_for_geometry(program, lambda rect: self.strip_at(edge, rect),
+                                                f"the window to hide to a strip at the {edge} edge")
+                left, top, width, height = hidden
+                self.desktop.move_mouse(left + width // 2, top + height // 2)
+                self.wait_for_geometry(program, lambda rect: self.revealed_at(edge, rect),
+                                       f"the window to come back whole from the strip at the {edge} edge")
+                self.desktop.move_mouse(*AWAY)
+                self.wait_for_geometry(program, lambda rect: rect == hidden,
+                                       f"the window to hide at the {edge} edge again, where it hid first")
+
+
 class DragAndEdgeHide(EdgeHide, DesktopCase):
     pass
 
