@@ -68,7 +68,9 @@ class GnomeDesktop(Desktop):
         wait_until(lambda: "(true, 'true')" in self.shell_eval("global.context.unsafe_mode"),
                    "the shell to answer in unsafe mode", timeout=30)
         self.wait_for_window_manager("gnome-shell")
-        # The shell starts in its overview, which covers every window.
+        # The shell ends its start in its overview, which covers every window.
+        wait_until(lambda: "(true, 'false')" in self.shell_eval("Main.layoutManager._startingUp"),
+                   "the shell to finish starting", timeout=30)
         self.shell_eval("Main.overview.hide()")
         wait_until(lambda: "(true, 'false')" in self.shell_eval("Main.overview.visible || Main.overview.animationInProgress"),
                    "the overview to close")

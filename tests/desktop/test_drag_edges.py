@@ -108,11 +108,12 @@ class EdgesWithinReach:
             raise AssertionError(f"{error}: the window at {program.geometry()}") from None
 
     def test_a_drag_by_the_bare_surface_to_an_edge_hides_the_window_until_the_pointer_reaches_its_strip(self):
-        drags = {"left": (-1100, 0), "right": (1100, 0), "top": (0, -600)}
         for edge in self.edges:
             with self.subTest(edge=edge), self.launched(SITE) as program:
-                # The window manager's own move, with the pointer pushed on past the edge.
-                self.desktop.drag(program.at(*BARE_SURFACE), drags[edge], hold=0.3)
+                # The window manager's own move, with the pointer taken to the screen's edge.
+                grip = program.at(*BARE_SURFACE)
+                drag = {"left": (-grip[0], 0), "right": (SCREEN_WIDTH - 1 - grip[0], 0), "top": (0, -grip[1])}[edge]
+                self.desktop.drag(grip, drag, hold=0.3)
                 self.desktop.move_mouse(*AWAY)
                 hidden = self.wait_for_geometry(program, lambda rect: self.strip_at(edge, rect),
                                                 f"the window to hide to a strip at the {edge} edge")
