@@ -33,7 +33,9 @@ test=("${package[@]}" "${windows[@]}" nsis
     # what the unpacked nginx links against
     libpcre2-8-0 libssl3 zlib1g libcrypt1
     # GNOME Shell, headless on Wayland (with Xwayland) and on X11
-    gnome-shell xwayland)
+    gnome-shell xwayland
+    # XFCE's window manager, panel and settings daemon
+    xfwm4 xfce4-panel xfconf)
 
 set_name="${1:-test}"
 case "$set_name" in

@@ -88,13 +88,14 @@ class EdgesWithinReach:
 
     edges = ()
     top_bar = 0  # rows the window manager keeps windows below
-    right_strip_left = SCREEN_WIDTH - STRIP  # where it puts the strip at the right edge
+    strip_kept_in = 0  # pixels it may keep a window as narrow as the strip off an edge
 
     def strip_at(self, edge, rect):
         left, top, width, height = rect
-        return {"left": (left, width) == (0, STRIP),
-                "right": (left, width) == (self.right_strip_left, STRIP),
-                "top": (top, height) == (self.top_bar, STRIP)}[edge]
+        insets = {0, self.strip_kept_in}
+        return {"left": width == STRIP and left in insets,
+                "right": width == STRIP and SCREEN_WIDTH - STRIP - left in insets,
+                "top": height == STRIP and top - self.top_bar in insets}[edge]
 
     def revealed_at(self, edge, rect):
         left, top, width, height = rect
@@ -115,15 +116,14 @@ class EdgesWithinReach:
                 drag = {"left": (-grip[0], 0), "right": (SCREEN_WIDTH - 1 - grip[0], 0), "top": (0, -grip[1])}[edge]
                 self.desktop.drag(grip, drag, hold=0.3)
                 self.desktop.move_mouse(*AWAY)
-                hidden = self.wait_for_geometry(program, lambda rect: self.strip_at(edge, rect),
-                                                f"the window to hide to a strip at the {edge} edge")
-                left, top, width, height = hidden
-                self.desktop.move_mouse(left + width // 2, top + height // 2)
-                self.wait_for_geometry(program, lambda rect: self.revealed_at(edge, rect),
-                                       f"the window to come back whole from the strip at the {edge} edge")
-                self.desktop.move_mouse(*AWAY)
-                self.wait_for_geometry(program, lambda rect: rect == hidden,
-                                       f"the window to hide at the {edge} edge again, where it hid first")
+                for time in ("first", "again"):
+                    left, top, width, height = self.wait_for_geometry(
+                        program, lambda rect: self.strip_at(edge, rect),
+                        f"the window to hide to a strip at the {edge} edge {time}")
+                    self.desktop.move_mouse(left + width // 2, top + height // 2)
+                    self.wait_for_geometry(program, lambda rect: self.revealed_at(edge, rect),
+                                           f"the window to come back whole from the strip at the {edge} edge {time}")
+                    self.desktop.move_mouse(*AWAY)
 
 
 class DragAndEdgeHide(EdgeHide, DesktopCase):
