@@ -35,7 +35,9 @@ test=("${package[@]}" "${windows[@]}" nsis
     # GNOME Shell, headless on Wayland (with Xwayland) and on X11
     gnome-shell xwayland
     # XFCE's window manager, panel and settings daemon
-    xfwm4 xfce4-panel xfconf)
+    xfwm4 xfce4-panel xfconf
+    # KDE's window manager; Plasma's shell would bring systemd as init and system services
+    kwin-x11)
 
 set_name="${1:-test}"
 case "$set_name" in

@@ -21,8 +21,9 @@ namespace {
 constexpr int titleBarButtonsWidth = 140;
 
 // Qt centres a box on its size before it is laid out and framed, so the
-// framed box stands off the centre. Once the window manager has framed it,
-// the frame is centred on the work area, as Windows centres its boxes.
+// framed box stands off the centre. Each time the window manager's frame
+// around it is known anew, the frame is centred on the work area, as Windows
+// centres its boxes; a move by the user changes no frame and stays.
 class WorkAreaCentring final : public QObject {
 public:
     explicit WorkAreaCentring(QWidget& box) : QObject(&box), box_(box) {
@@ -32,22 +33,24 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Expose && !exposed_) {
-            exposed_ = true;
-            centre();
-        }
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Expose || type == QEvent::Move || type == QEvent::Resize) centre();
         return false;
     }
 
 private:
     void centre() {
+        // A frame not yet sized (kwin's, at first) reads as smaller than the box.
+        QSize framed = box_.frameGeometry().size();
+        if (framed.width() < box_.width() || framed.height() < box_.height()) framed = box_.size();
+        if (framed == centredFor_) return;
+        centredFor_ = framed;
         const QRect area = box_.screen()->availableGeometry();
-        const QSize framed = box_.frameGeometry().size();
         box_.move(area.x() + (area.width() - framed.width()) / 2, area.y() + (area.height() - framed.height()) / 2);
     }
 
     QWidget& box_;
-    bool exposed_ = false;
+    QSize centredFor_;
 };
 
 }  // namespace
