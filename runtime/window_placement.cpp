@@ -135,10 +135,12 @@ std::optional<ShownPart> WindowPlacement::follow(const Rect& real, const Rect& d
     const bool refusal = !asked_.empty();
     if (refusal) refused_ = asked_.back();
     asked_.clear();
-    // A part of the window that the window manager put elsewhere in answer
-    // (xfwm4 keeps a narrow window off its right edge) stays the window where
-    // the handlers put it, shown there: the cursor over it is over that part.
-    if (refusal && !sameSize(real, logical_) && sameSize(real, *refused_) && real != *refused_) {
+    // A part of the window that the window manager pushed in from its edge in
+    // answer (xfwm4 keeps a narrow window 26 pixels off every edge) stays the
+    // window where the handlers put it, shown there: the cursor over it is over
+    // that part. One put elsewhere in both directions was moved by somebody.
+    if (refusal && !sameSize(real, logical_) && sameSize(real, *refused_) &&
+        (real.left == refused_->left) != (real.top == refused_->top)) {
         displaced_ = {real, *refused_};
         return std::nullopt;
     }
