@@ -20,6 +20,23 @@ Rect intersection(const Rect& a, const Rect& b) {
 
 bool sameSize(const Rect& a, const Rect& b) { return a.width == b.width && a.height == b.height; }
 
+long long rightOf(const Rect& rect) { return 0LL + rect.left + rect.width; }
+
+bool covers(const Rect& rect, Point point) {
+    return point.x >= rect.left && point.x < rightOf(rect) && point.y >= rect.top && point.y < 0LL + rect.top + rect.height;
+}
+
+// The inset of one edge after the whole window's edge was put at `placed`:
+// at the work area's edge short of the screen's, that edge is out of reach;
+// beyond the edge of the reach, the screen's edge can be reached after all.
+int insetAfter(long long placed, long long screenEdge, long long workAreaEdge, int inset, int inward) {
+    if (placed == workAreaEdge && (workAreaEdge - screenEdge) * inward > 0) {
+        return static_cast<int>((workAreaEdge - screenEdge) * inward);
+    }
+    if ((placed - screenEdge) * inward < inset) return 0;
+    return inset;
+}
+
 }  // namespace
 
 ShownPart shownPartOf(const Rect& window, const Rect& desktop) {
@@ -27,6 +44,23 @@ ShownPart shownPartOf(const Rect& window, const Rect& desktop) {
     // Wholly off screen there is nothing to show: ask for the place as it is.
     if (part.width == 0) return {window, {0, 0}};
     return {part, {window.left - part.left, window.top - part.top}};
+}
+
+Rect ScreenReach::area(const Rect& screen) const {
+    return {screen.left + left_, screen.top + top_, std::max(0, screen.width - left_ - right_),
+            std::max(0, screen.height - top_)};
+}
+
+void ScreenReach::placed(const Rect& real, const Rect& screen, const Rect& workArea) {
+    left_ = insetAfter(real.left, screen.left, workArea.left, left_, 1);
+    top_ = insetAfter(real.top, screen.top, workArea.top, top_, 1);
+    right_ = insetAfter(rightOf(real), rightOf(screen), rightOf(workArea), right_, -1);
+}
+
+Point WindowPlacement::onWindow(Point cursor) const {
+    if (!displaced_ || !covers(displaced_->first, cursor)) return cursor;
+    const auto& [put, asked] = *displaced_;
+    return {asked.left + (cursor.x - put.left), asked.top + (cursor.y - put.top)};
 }
 
 std::optional<ShownPart> WindowPlacement::request(const Rect& logical, const Rect& desktop) {
@@ -44,6 +78,7 @@ std::optional<ShownPart> WindowPlacement::request(const Rect& logical, const Rec
 
 ShownPart WindowPlacement::take(const ShownPart& part) {
     offset_ = part.offset;
+    displaced_.reset();
     return part;
 }
 
@@ -54,6 +89,7 @@ void WindowPlacement::asked(const Rect& real) {
 
 void WindowPlacement::movedByUser() {
     placing_ = false;
+    displaced_.reset();
     // What the window manager reports from now on is the user's move, not
     // an answer to what was asked before.
     asked_.clear();
@@ -62,6 +98,7 @@ void WindowPlacement::movedByUser() {
 void WindowPlacement::mapped(const Rect& real) {
     asked_.assign(1, real);
     refused_.reset();
+    displaced_.reset();
     placing_ = true;
 }
 
@@ -95,8 +132,18 @@ std::optional<ShownPart> WindowPlacement::follow(const Rect& real, const Rect& d
         return take(intended);
     }
     // The window is where it really is, and the place it overrode is not asked for again.
-    if (!asked_.empty()) refused_ = asked_.back();
+    const bool refusal = !asked_.empty();
+    if (refusal) refused_ = asked_.back();
     asked_.clear();
+    // A part of the window that the window manager pushed in from its edge in
+    // answer (xfwm4 keeps a narrow window 26 pixels off every edge) stays the
+    // window where the handlers put it, shown there: the cursor over it is over
+    // that part. One put elsewhere in both directions was moved by somebody.
+    if (refusal && !sameSize(real, logical_) && sameSize(real, *refused_) &&
+        (real.left == refused_->left) != (real.top == refused_->top)) {
+        displaced_ = {real, *refused_};
+        return std::nullopt;
+    }
     // A whole window is where it is, and all of it is shown there; a window
     // manager that kept a hidden window whole would otherwise show it empty.
     if (sameSize(real, logical_)) {

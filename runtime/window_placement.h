@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <optional>
+#include <utility>
 
 #include "runtime/runtime.h"
 
@@ -21,6 +22,25 @@ struct ShownPart {
 
 ShownPart shownPartOf(const Rect& window, const Rect& desktop);
 
+// The part of the screen the window can reach. Where the window manager
+// keeps windows off a screen edge (GNOME's top bar), the edge of the area it
+// allows is the edge: the handlers measure from it and the window hides along
+// it. That is taken from where the window manager or the user put the whole
+// window: exactly at an edge of the work area short of the screen's edge.
+class ScreenReach {
+public:
+    // The area within `screen`.
+    Rect area(const Rect& screen) const;
+    // The whole window was put at `real` by somebody else than the program.
+    void placed(const Rect& real, const Rect& screen, const Rect& workArea);
+
+private:
+    // Insets from the screen's edges; the bottom is no edge the window hides at.
+    int left_ = 0;
+    int top_ = 0;
+    int right_ = 0;
+};
+
 // Keeps the logical rectangle and reconciles it with what the display
 // reports. A report that answers a request changes nothing. One that stays
 // unexplained is where the window manager or the user put the window: the
@@ -34,6 +54,10 @@ public:
 
     const Rect& logical() const { return logical_; }
     Point offset() const { return offset_; }
+    // Where the cursor is on the window as placed: over a part of the window
+    // that the window manager put elsewhere than asked, the point it shows of
+    // the window is where that part was asked for.
+    Point onWindow(Point cursor) const;
 
     // The part to show for `logical`, or none when that is the place refused last.
     std::optional<ShownPart> request(const Rect& logical, const Rect& desktop);
@@ -74,6 +98,8 @@ private:
 
     Rect logical_;
     Point offset_;
+    // A part of the window the window manager put at `first` when asked for `second`.
+    std::optional<std::pair<Rect, Rect>> displaced_;
     // Real rectangles asked for and not yet reported back, oldest first.
     std::deque<Rect> asked_;
     std::optional<Rect> refused_;

@@ -11,7 +11,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
 build=(cmake ninja-build g++ pkg-config)
-run=("${build[@]}" qt6-base-dev libcurl4-openssl-dev ca-certificates fonts-wqy-microhei python3
+run=("${build[@]}" qt6-base-dev libxcb1-dev libcurl4-openssl-dev ca-certificates fonts-wqy-microhei python3
     # Qt's own button texts in the user's language
     qt6-translations-l10n)
 package=("${run[@]}" dpkg-dev file)
@@ -31,7 +31,13 @@ test=("${package[@]}" "${windows[@]}" nsis
     # the second window manager, a StatusNotifier host, and gdbus to look at its items
     icewm haskell-gtk-sni-tray-utils libglib2.0-bin
     # what the unpacked nginx links against
-    libpcre2-8-0 libssl3 zlib1g libcrypt1)
+    libpcre2-8-0 libssl3 zlib1g libcrypt1
+    # GNOME Shell, headless on Wayland (with Xwayland) and on X11
+    gnome-shell xwayland
+    # XFCE's window manager, panel and settings daemon
+    xfwm4 xfce4-panel xfconf
+    # KDE's window manager; Plasma's shell would bring systemd as init and system services
+    kwin-x11)
 
 set_name="${1:-test}"
 case "$set_name" in

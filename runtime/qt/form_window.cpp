@@ -17,7 +17,21 @@ namespace {
 Rect toRect(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
 QRect toQRect(const Rect& rect) { return {rect.left, rect.top, rect.width, rect.height}; }
 
-Rect desktop() { return toRect(QGuiApplication::primaryScreen()->virtualGeometry()); }
+Rect screenArea() { return toRect(QGuiApplication::primaryScreen()->virtualGeometry()); }
+Rect workArea() { return toRect(QGuiApplication::primaryScreen()->availableVirtualGeometry()); }
+
+// The point just beyond the edge of `area` nearest to `inside`.
+QPoint justOutside(const QRect& area, const QPoint& inside) {
+    const int toLeft = inside.x() - area.x();
+    const int toRight = area.x() + area.width() - inside.x();
+    const int toTop = inside.y() - area.y();
+    const int toBottom = area.y() + area.height() - inside.y();
+    const int nearest = std::min({toLeft, toRight, toTop, toBottom});
+    if (nearest == toLeft) return {area.x() - 1, inside.y()};
+    if (nearest == toRight) return {area.x() + area.width(), inside.y()};
+    if (nearest == toTop) return {inside.x(), area.y() - 1};
+    return {inside.x(), area.y() + area.height()};
+}
 
 }  // namespace
 
@@ -46,9 +60,25 @@ FormWindow::FormWindow(const WindowSettings& settings, std::function<void()> clo
 
 QRect FormWindow::logicalGeometry() const { return toQRect(placement_.logical()); }
 
+QRect FormWindow::reach() const { return toQRect(reach_.area(screenArea())); }
+
+QPoint FormWindow::pointer() const {
+    // The compositor that moves the window (Xwayland's) has the pointer where it holds the window.
+    if (systemMove_ && systemMove_->second == x11Pointer_.handedBack()) return geometry().topLeft() + systemMove_->first;
+    const QPoint at = QCursor::pos();
+    // A point on the window that the display says the pointer is not over is
+    // one it has left. With a button held the pointer stays the window's.
+    if (geometry().contains(at) && QGuiApplication::mouseButtons() == Qt::NoButton && !x11Pointer_.overWindow()) {
+        // The handlers count the column and row past the window as over it.
+        return justOutside(logicalGeometry().adjusted(0, 0, 1, 1), at);
+    }
+    const Point shown = placement_.onWindow({at.x(), at.y()});
+    return {shown.x, shown.y};
+}
+
 void FormWindow::setLogicalGeometry(const QRect& logical) {
     watchNativeWindow();
-    if (const auto part = placement_.request(toRect(logical), desktop())) place(*part);
+    if (const auto part = placement_.request(toRect(logical), reach_.area(screenArea()))) place(*part);
 }
 
 void FormWindow::place(const ShownPart& shown) {
@@ -74,6 +104,7 @@ void FormWindow::watchNativeWindow() {
     watched_ = native;
     native->installEventFilter(this);
     reported_ = native->geometry();
+    if (QGuiApplication::platformName() == QStringLiteral("xcb")) x11Pointer_.watch(winId());
 }
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -110,7 +141,12 @@ void FormWindow::takeReportedGeometry() {
 }
 
 void FormWindow::follow() {
-    if (const auto part = placement_.follow(toRect(reported_), desktop())) place(*part);
+    const Rect real = toRect(reported_);
+    const Rect before = placement_.logical();
+    const auto part = placement_.follow(real, reach_.area(screenArea()));
+    // The whole window where somebody else put it tells how far it reaches.
+    if (placement_.logical() != before && placement_.logical() == real) reach_.placed(real, screenArea(), workArea());
+    if (part) place(*part);
 }
 
 void FormWindow::showEvent(QShowEvent* event) {
@@ -134,7 +170,10 @@ void FormWindow::mousePressEvent(QMouseEvent* event) {
     const QPoint pressedAt = event->globalPosition().toPoint();
     // The window manager moves from where the cursor is when it is asked. A cursor that moved on
     // before this press was handled would leave the grip behind, so then the window follows it here.
-    if (QCursor::pos() == pressedAt && windowHandle() && windowHandle()->startSystemMove()) return;
+    if (QCursor::pos() == pressedAt && windowHandle() && windowHandle()->startSystemMove()) {
+        systemMove_ = {pressedAt - geometry().topLeft(), x11Pointer_.handedBack()};
+        return;
+    }
     grabOffset_ = pressedAt - logicalGeometry().topLeft();
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "runtime/form_types.h"
+#include "runtime/qt/x11_pointer.h"
 #include "runtime/window_placement.h"
 
 namespace qc {
@@ -26,6 +27,11 @@ public:
 
     QRect logicalGeometry() const;
     void setLogicalGeometry(const QRect& logical);
+    // The part of the screen the window reaches, see ScreenReach.
+    QRect reach() const;
+    // Where the pointer is, as over the window the handlers placed (see
+    // WindowPlacement::onWindow).
+    QPoint pointer() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -46,6 +52,11 @@ private:
     std::optional<QPoint> grabOffset_;  // set while following the cursor
     QWidget* surface_;
     WindowPlacement placement_;
+    ScreenReach reach_;
+    X11Pointer x11Pointer_;
+    // While the window manager moves the window: where the pointer holds it,
+    // and how often the window had had the pointer back by then.
+    std::optional<std::pair<QPoint, int>> systemMove_;
     QPointer<QWindow> watched_;
     QRect reported_;
     bool reportPending_ = false;

@@ -6,6 +6,8 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScreen>
+#include <QWindow>
 #include <QSpacerItem>
 #include <QTranslator>
 #include <functional>
@@ -17,6 +19,39 @@ namespace {
 // Room a window manager's title bar takes beside the caption: an icon and
 // two or three buttons.
 constexpr int titleBarButtonsWidth = 140;
+
+// Qt centres a box on its size before it is laid out and framed, so the
+// framed box stands off the centre. Each time the window manager's frame
+// around it is known anew, the frame is centred on the work area, as Windows
+// centres its boxes; a move by the user changes no frame and stays.
+class WorkAreaCentring final : public QObject {
+public:
+    explicit WorkAreaCentring(QWidget& box) : QObject(&box), box_(box) {
+        centre();
+        box.windowHandle()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Expose || type == QEvent::Move || type == QEvent::Resize) centre();
+        return false;
+    }
+
+private:
+    void centre() {
+        // A frame not yet sized (kwin's, at first) reads as smaller than the box.
+        QSize framed = box_.frameGeometry().size();
+        if (framed.width() < box_.width() || framed.height() < box_.height()) framed = box_.size();
+        if (framed == centredFor_) return;
+        centredFor_ = framed;
+        const QRect area = box_.screen()->availableGeometry();
+        box_.move(area.x() + (area.width() - framed.width()) / 2, area.y() + (area.height() - framed.height()) / 2);
+    }
+
+    QWidget& box_;
+    QSize centredFor_;
+};
 
 }  // namespace
 
@@ -47,6 +82,7 @@ void showMessageBox(const QString& caption, const QString& text, std::function<v
     QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
     if (close) *close = [&box] { box.done(QMessageBox::Ok); };
     box.show();
+    new WorkAreaCentring(box);
     loop.exec();
     if (close) *close = nullptr;
 }

@@ -47,4 +47,9 @@ void PictureButton::leaveEvent(QEvent* event) {
     update();
 }
 
+// As a widget's, not a button's: the key goes on to the window.
+void PictureButton::keyPressEvent(QKeyEvent* event) { QWidget::keyPressEvent(event); }
+
+void PictureButton::keyReleaseEvent(QKeyEvent* event) { QWidget::keyReleaseEvent(event); }
+
 }  // namespace qc

@@ -202,9 +202,11 @@ void QtRuntime::dispatch(const EventSource& source, Event event, const EventArgs
     form_->dispatch(*this, source, event, args, network_.active());
 }
 
+// The handlers measure from the edges of the part of the screen the window
+// reaches (see ScreenReach); the display from the screen's.
 Rect QtRuntime::windowRect() {
     if (!usable()) return {};
-    const QRect logical = window_->logicalGeometry();
+    const QRect logical = window_->logicalGeometry().translated(-window_->reach().topLeft());
     return {logical.x(), logical.y(), logical.width(), logical.height()};
 }
 
@@ -231,9 +233,10 @@ void QtRuntime::setWindowVisible(bool visible) {
 void QtRuntime::moveWindow(const WindowMove& move) {
     if (!usable()) return;
     const Rect now = windowRect();
-    window_->setLogicalGeometry(QRect(move.left.value_or(now.left), move.top.value_or(now.top),
-                                      std::clamp(move.width.value_or(now.width), 0, QWIDGETSIZE_MAX),
-                                      std::clamp(move.height.value_or(now.height), 0, QWIDGETSIZE_MAX)));
+    const QRect asked(move.left.value_or(now.left), move.top.value_or(now.top),
+                      std::clamp(move.width.value_or(now.width), 0, QWIDGETSIZE_MAX),
+                      std::clamp(move.height.value_or(now.height), 0, QWIDGETSIZE_MAX));
+    window_->setLogicalGeometry(asked.translated(window_->reach().topLeft()));
 }
 
 void QtRuntime::destroyWindow() {
@@ -301,11 +304,12 @@ void QtRuntime::hideCaret(UnitName editBox) {
 }
 
 Point QtRuntime::cursorPosition() {
-    const QPoint at = QCursor::pos();
+    if (!usable()) return {};
+    const QPoint at = window_->pointer() - window_->reach().topLeft();
     return {at.x(), at.y()};
 }
 
-int QtRuntime::screenWidth() { return QGuiApplication::primaryScreen()->geometry().width(); }
+int QtRuntime::screenWidth() { return usable() ? window_->reach().width() : 0; }
 
 void QtRuntime::messageBox(const Text& text, const Text& caption) {
     std::function<void()> close;

@@ -86,6 +86,23 @@ TEST(Events, TrayCodesFollowTheActivationReason) {
     EXPECT_EQ(codes, (std::vector<int>{1, 2, 3}));
 }
 
+TEST(Events, NoKeyClicksAPictureButtonNorAClickOfAnotherMouseButton) {
+    RecordingForm built;
+    built.runtime.window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(built.runtime.window()));
+    for (UnitName button : {unit::图形按钮1, unit::关闭, unit::最小化}) {
+        SCOPED_TRACE(button);
+        QWidget& widget = built.unit(button);
+        for (Qt::MouseButton other : {Qt::RightButton, Qt::MiddleButton}) QTest::mouseClick(&widget, other);
+        // As after a click that left the focus on the button.
+        widget.setFocus(Qt::MouseFocusReason);
+        for (Qt::Key key : {Qt::Key_Space, Qt::Key_Select, Qt::Key_Return, Qt::Key_Enter}) {
+            QTest::keyClick(&widget, key);
+        }
+        EXPECT_FALSE(built.saw(button, Event::Clicked)) << "the keyboard or another button clicked it";
+    }
+}
+
 TEST(Units, HideCaretTakesTheCaretOffTheQuotation) {
     BuiltForm built;
     auto& quotation = dynamic_cast<QPlainTextEdit&>(built.unit(unit::编辑框1));

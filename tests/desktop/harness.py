@@ -218,8 +218,12 @@ class DesktopCase(unittest.TestCase):
             raise RuntimeError(f"QINGCHUANG_PROGRAM must name the built program, not {PROGRAM!r}")
         if not host_has_network_interface():
             raise unittest.SkipTest("no network interface is up: the program would find itself offline")
+        cls.desktop = cls.make_desktop()
+
+    @classmethod
+    def make_desktop(cls):
         options = {} if cls.log_pixels is None else {"log_pixels": cls.log_pixels}
-        cls.desktop = make_desktop(tray=cls.tray, window_manager=cls.window_manager, **options)
+        return make_desktop(tray=cls.tray, window_manager=cls.window_manager, **options)
 
     @classmethod
     def tearDownClass(cls):

@@ -81,6 +81,51 @@ class EdgeHide:
         pass
 
 
+class EdgesWithinReach:
+    """Hiding at the edges that the window manager lets the user's drag reach: the window hides
+    to a 3-pixel strip along each, wherever the window manager puts that strip, and comes back
+    when the pointer reaches the strip. For a desktop class that names its `edges`."""
+
+    edges = ()
+    top_bar = 0  # rows the window manager keeps windows below
+    strip_kept_in = 0  # pixels it may keep a window as narrow as the strip off an edge
+
+    def strip_at(self, edge, rect):
+        left, top, width, height = rect
+        insets = {0, self.strip_kept_in}
+        return {"left": width == STRIP and left in insets,
+                "right": width == STRIP and SCREEN_WIDTH - STRIP - left in insets,
+                "top": height == STRIP and top - self.top_bar in insets}[edge]
+
+    def revealed_at(self, edge, rect):
+        left, top, width, height = rect
+        return (width, height) == WINDOW_SIZE and {"left": left == 0, "right": left + width == SCREEN_WIDTH,
+                                                   "top": top == self.top_bar}[edge]
+
+    def wait_for_geometry(self, program, accept, what):
+        try:
+            return wait_until(lambda: (lambda rect: accept(rect) and rect)(program.geometry()), what)
+        except AssertionError as error:
+            raise AssertionError(f"{error}: the window at {program.geometry()}") from None
+
+    def test_a_drag_by_the_bare_surface_to_an_edge_hides_the_window_until_the_pointer_reaches_its_strip(self):
+        for edge in self.edges:
+            with self.subTest(edge=edge), self.launched(SITE) as program:
+                # The window manager's own move, with the pointer taken to the screen's edge.
+                grip = program.at(*BARE_SURFACE)
+                drag = {"left": (-grip[0], 0), "right": (SCREEN_WIDTH - 1 - grip[0], 0), "top": (0, -grip[1])}[edge]
+                self.desktop.drag(grip, drag, hold=0.3)
+                self.desktop.move_mouse(*AWAY)
+                for time in ("first", "again"):
+                    left, top, width, height = self.wait_for_geometry(
+                        program, lambda rect: self.strip_at(edge, rect),
+                        f"the window to hide to a strip at the {edge} edge {time}")
+                    self.desktop.move_mouse(left + width // 2, top + height // 2)
+                    self.wait_for_geometry(program, lambda rect: self.revealed_at(edge, rect),
+                                           f"the window to come back whole from the strip at the {edge} edge {time}")
+                    self.desktop.move_mouse(*AWAY)
+
+
 class DragAndEdgeHide(EdgeHide, DesktopCase):
     pass
 

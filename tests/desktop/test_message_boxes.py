@@ -10,7 +10,30 @@ SITE = quote_site("1,2", {"1": "学而时习之，不亦说乎？", "2": "温故
 SCREENSHOT = "/tmp/qingchuang-copy-box.png"
 
 
-class MessageBoxes(DesktopCase):
+class CentredBox:
+    """The case for any window manager: it frames the box, and may keep panels off the work area."""
+
+    def test_the_copy_box_stands_centred_on_the_work_area_frame_included(self):
+        program = self.launch_shown(SITE)
+        self.desktop.click(*program.at(*center(QUOTE_TEXT)), repeat=2)
+        box = program.wait_for_box(TITLE)
+        area = self.desktop.work_area()
+        wanted = (area[0] + area[2] / 2, area[1] + area[3] / 2)
+
+        def centre():
+            left, top, width, height = self.desktop.framed(box.id)
+            return left + width / 2, top + height / 2
+
+        try:
+            # The window manager frames the box a moment after it is shown.
+            wait_until(lambda: all(abs(a - b) <= 1 for a, b in zip(centre(), wanted)), "the box to be centred")
+        except AssertionError as error:
+            raise AssertionError(f"{error}: its centre at {centre()}, the work area's {wanted} "
+                                 f"(work area {area}, box {self.desktop.framed(box.id)})") from None
+        program.accept_box(box)
+
+
+class MessageBoxes(CentredBox, DesktopCase):
     tray = True
     window_manager = "openbox"
 
@@ -43,6 +66,10 @@ class MessageBoxes(DesktopCase):
         width = self.desktop.geometry(box.id)[2]
         self.assertGreaterEqual(width, 100 + 4 * 13, f"the caption would be cut off (first seen {box.width} wide)")
         program.accept_box(box)
+
+
+class CentredUnderIceWM(CentredBox, DesktopCase):
+    window_manager = "icewm"
 
 
 if __name__ == "__main__":

@@ -64,6 +64,18 @@ class Window(DesktopCase):
         fetched = [request.path for request in self.requests.of("quotes") if "/yulu/c/" in request.path]
         self.assertEqual(fetched, [], "a release outside the bar loaded a quotation")
 
+    def test_space_and_select_on_the_bar_a_click_left_focused_fetch_nothing(self):
+        program = self.launch_shown(quote_site("1", {"1": QUOTE}))
+        self.desktop.click(*program.at(*center(NEXT_BAR)))
+        text_box = program.screen_rect(QUOTE_TEXT)
+        wait_until(lambda: any(map(is_whitish, self.desktop.grab(text_box).pixels())), "the quotation to be drawn")
+        self.desktop.key("space", "Select", "space")
+        # Esc is handled after the keys before it, so a click they raised has fetched by the end.
+        self.desktop.key("Escape")
+        self.assertEqual(program.wait_for_exit(), 0)
+        fetched = [request.path for request in self.requests.of("quotes") if "/yulu/c/" in request.path]
+        self.assertEqual(len(fetched), 1, f"the keyboard fetched quotations: {fetched}")
+
     def wait_for_glyph(self, program, rect, lit, unlit, what):
         def glyph_drawn():
             pixels = list(self.desktop.grab(program.screen_rect(rect)).pixels())

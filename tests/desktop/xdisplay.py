@@ -117,6 +117,24 @@ class Desktop:
             raise
 
     def _start(self, tray, window_manager):
+        self._prepare()
+        self.display = self.env["DISPLAY"] = self._start_xvfb()
+        if tray == "sni":
+            self._start_status_notifier_host()
+        elif tray:
+            self.start_trayer()
+        if window_manager:
+            name = "openbox" if window_manager is True else window_manager
+            self._spawn(WINDOW_MANAGERS[name], name)
+            self.wait_for_window_manager(name)
+
+    def wait_for_window_manager(self, name, timeout=10.0):
+        wait_until(lambda: run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                               check=False).stdout.startswith(b"_NET_SUPPORTING_WM_CHECK(WINDOW)"),
+                   f"{name} to manage the screen", timeout)
+
+    def _prepare(self):
+        """The directories and the environment that the desktop and the program run in."""
         home = os.path.join(self.root, "home")
         runtime_dir = os.path.join(self.root, "runtime")
         bin_dir = os.path.join(self.root, "bin")
@@ -143,17 +161,6 @@ class Desktop:
             "LANG": "C.UTF-8",
             "ICEWM_PRIVCFG": os.path.join(home, ".icewm"),
         })
-        self.display = self.env["DISPLAY"] = self._start_xvfb()
-        if tray == "sni":
-            self._start_status_notifier_host()
-        elif tray:
-            self.start_trayer()
-        if window_manager:
-            name = "openbox" if window_manager is True else window_manager
-            self._spawn(WINDOW_MANAGERS[name], name)
-            wait_until(lambda: run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
-                                   check=False).stdout.startswith(b"_NET_SUPPORTING_WM_CHECK(WINDOW)"),
-                       f"{name} to manage the screen")
 
     # trayer's panel grows with its icons.
     trayer_width = ("--widthtype", "request")
@@ -163,26 +170,31 @@ class Desktop:
                      "--height", "32", "--transparent", "false"], "trayer")
         wait_until(lambda: self._tray_panel(), "trayer's panel")
 
-    def _start_status_notifier_host(self):
-        socket = os.path.join(self.root, "bus")
-        config = os.path.join(self.root, "bus.conf")
+    def start_bus(self, kind="session"):
+        """A bus of the desktop's own; its address goes into the environment."""
+        socket = os.path.join(self.root, f"{kind}-bus")
+        config = os.path.join(self.root, f"{kind}-bus.conf")
         with open(config, "w") as file:
-            file.write(BUS_CONFIG.format(socket=socket))
-        self._spawn(["dbus-daemon", "--config-file", config, "--nofork", "--nopidfile"], "dbus")
-        wait_until(lambda: os.path.exists(socket), "the session bus")
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = f"unix:path={socket}"
-        # The socket is there a moment before the bus answers on it, and a host
+            file.write(BUS_CONFIG.format(socket=socket).replace("<type>session</type>", f"<type>{kind}</type>"))
+        self._spawn(["dbus-daemon", "--config-file", config, "--nofork", "--nopidfile"], f"dbus-{kind}")
+        wait_until(lambda: os.path.exists(socket), f"the {kind} bus")
+        self.env[f"DBUS_{kind.upper()}_BUS_ADDRESS"] = f"unix:path={socket}"
+        # The socket is there a moment before the bus answers on it, and a client
         # that finds no bus gives up for good.
-        wait_until(lambda: self.bus_call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.GetId"),
-                   "the session bus to answer")
+        wait_until(lambda: self.bus_call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.GetId",
+                                         bus=kind),
+                   f"the {kind} bus to answer")
+
+    def _start_status_notifier_host(self):
+        self.start_bus()
         self._spawn(["gtk-sni-tray-standalone", "--watcher", "--bottom"], "sni-tray")
         wait_until(lambda: "true" in self.bus_call(*WATCHER, "org.freedesktop.DBus.Properties.Get",
                                                    "org.kde.StatusNotifierWatcher", "IsStatusNotifierHostRegistered"),
                    "the StatusNotifier host to register", timeout=30)  # GTK's first start on a busy machine
 
-    def bus_call(self, destination, path, method, *arguments):
-        """A method call on the desktop's session bus; what gdbus printed, or "" on an error."""
-        result = run(["gdbus", "call", "--session", "--dest", destination, "--object-path", path,
+    def bus_call(self, destination, path, method, *arguments, bus="session"):
+        """A method call on a bus of the desktop; what gdbus printed, or "" on an error."""
+        result = run(["gdbus", "call", f"--{bus}", "--dest", destination, "--object-path", path,
                       "--method", method, "--", *arguments], env=self.env, check=False)
         return result.stdout.decode() if result.returncode == 0 else ""
 
@@ -283,6 +295,20 @@ class Desktop:
     def geometry(self, window_id):
         """(left, top, width, height) of a window on the screen."""
         return _placed(self.tool("xwininfo", "-id", str(window_id)))
+
+    def framed(self, window_id):
+        """(left, top, width, height) of a window with the frame its window manager drew around it."""
+        left, top, width, height = self.geometry(window_id)
+        extents = re.findall(r"\d+", self.tool("xprop", "-id", str(window_id), "_NET_FRAME_EXTENTS",
+                                                check=False).partition("=")[2])
+        frame_left, frame_right, frame_top, frame_bottom = map(int, extents) if len(extents) == 4 else (0, 0, 0, 0)
+        return (left - frame_left, top - frame_top, width + frame_left + frame_right,
+                height + frame_top + frame_bottom)
+
+    def work_area(self):
+        """The part of the screen that panels leave to windows, as the window manager says."""
+        area = re.findall(r"-?\d+", self.tool("xprop", "-root", "_NET_WORKAREA", check=False).partition("=")[2])
+        return tuple(map(int, area[:4])) if len(area) >= 4 else (0, 0, *SCREEN_SIZE)
 
     def _tray_panel(self):
         return next((w for w in self.windows() if w.wm_class == '"panel" "trayer"'), None)

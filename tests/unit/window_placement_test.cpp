@@ -148,5 +148,52 @@ TEST(WindowPlacement, AMoveAfterRequestsNeverReportedBackIsFollowedAtOnceAndRefu
     }
 }
 
+TEST(WindowPlacement, AStripTheWindowManagerPutsElsewhereInAnswerStaysTheStripThere) {
+    // As xfwm4 keeps a 3-pixel window 26 pixels off the right edge.
+    WindowPlacement placement(centred);
+    placement.mapped(centred);
+    placement.settled();
+    const Rect hidden{1917, 300, 360, 225};
+    placement.asked(placement.request(hidden, desktop)->real);
+    const Rect kept{1891, 300, 3, 225};
+    ASSERT_EQ(placement.reported(kept), WindowPlacement::Report::Wait);
+    EXPECT_EQ(placement.follow(kept, desktop), std::nullopt) << "the strip is shown where it was kept";
+    EXPECT_EQ(placement.logical(), hidden) << "the handlers still see the window hidden at the edge";
+    EXPECT_EQ(placement.onWindow({1892, 400}), (Point{1918, 400})) << "the pointer on the kept strip is on the strip";
+    EXPECT_EQ(placement.onWindow({1895, 400}), (Point{1895, 400})) << "beside it, it is where it is";
+    EXPECT_EQ(placement.request(hidden, desktop), std::nullopt) << "the kept strip is asked for again each tick";
+    const Rect revealed{1560, 300, 360, 225};
+    ASSERT_EQ(placement.request(revealed, desktop)->real, revealed);
+    EXPECT_EQ(placement.onWindow({1892, 400}), (Point{1892, 400})) << "a whole window maps no point";
+    EXPECT_NE(placement.request(hidden, desktop), std::nullopt) << "hidden again, the strip is asked for once more";
+}
+
+TEST(ScreenReach, AnEdgeOfTheWorkAreaThatAWholeWindowWasPutAtIsTheEdgeUntilAWindowGoesPastIt) {
+    const Rect screen = desktop;
+    struct Step {
+        const char* what;
+        Rect workArea;
+        Rect placed;
+        Rect reach;
+    };
+    // One reach through the steps, in order.
+    const Step steps[] = {
+        {"in the middle", {0, 32, 1920, 1048}, centred, screen},
+        {"below the top bar", {0, 32, 1920, 1048}, {780, 32, 360, 225}, {0, 32, 1920, 1048}},
+        {"at the screen's left edge", {0, 32, 1920, 1048}, {0, 300, 360, 225}, {0, 32, 1920, 1048}},
+        {"past the top bar", {0, 32, 1920, 1048}, {780, 10, 360, 225}, screen},
+        {"at the top bar of no panel", screen, {780, 32, 360, 225}, screen},
+        {"beside a dock at the left", {64, 0, 1856, 1080}, {64, 300, 360, 225}, {64, 0, 1856, 1080}},
+        {"against a panel at the right", {64, 0, 1816, 1080}, {1520, 300, 360, 225}, {64, 0, 1816, 1080}},
+        {"over the dock", {64, 0, 1816, 1080}, {20, 300, 360, 225}, {0, 0, 1880, 1080}},
+        {"over the right panel", {64, 0, 1816, 1080}, {1540, 300, 360, 225}, screen},
+    };
+    ScreenReach reach;
+    for (const Step& step : steps) {
+        reach.placed(step.placed, screen, step.workArea);
+        EXPECT_EQ(reach.area(screen), step.reach) << step.what;
+    }
+}
+
 }  // namespace
 }  // namespace qc

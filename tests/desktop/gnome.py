@@ -1,0 +1,144 @@
+"""GNOME Shell as the desktop, headless: on X11 over Xvfb, or on Wayland (its default session),
+where the program runs through Xwayland. There no X client can move the pointer the user sees:
+the shell's own virtual pointer moves it, reached through org.gnome.Shell.Eval, which a small
+extension in the test HOME opens by setting the shell's unsafe mode. Screenshots come from the
+shell too, as Xwayland has no root window picture."""
+
+import glob
+import json
+import os
+import re
+import time
+
+from waits import run, wait_until
+from xdisplay import SCREEN_SIZE, Desktop, Shot
+
+EXTENSION = "qingchuang-tests@localhost"
+EXTENSION_CODE = """function init() {
+    return {enable() { global.context.unsafe_mode = true; }, disable() {}};
+}
+"""
+SHELL = ("org.gnome.Shell", "/org/gnome/Shell")
+# The pointer glides in steps no longer than this, as a hand moves it: mutter tells a
+# window that the pointer left it only when it passes over the window's edge.
+GLIDE_STEP = 10
+
+
+class GnomeDesktop(Desktop):
+    """GNOME Shell on Wayland (`wayland=True`) or on X11, with its own session and system buses."""
+
+    wayland = False
+
+    def __init__(self, wayland=False):
+        self.wayland = wayland
+        super().__init__()
+
+    def _start(self, tray, window_manager):
+        self._prepare()
+        home = self.env["HOME"]
+        extension_dir = os.path.join(home, ".local", "share", "gnome-shell", "extensions", EXTENSION)
+        os.makedirs(extension_dir)
+        with open(os.path.join(extension_dir, "metadata.json"), "w") as file:
+            json.dump({"uuid": EXTENSION, "name": "tests", "description": "unsafe mode for the tests",
+                       "shell-version": ["43"]}, file)
+        with open(os.path.join(extension_dir, "extension.js"), "w") as file:
+            file.write(EXTENSION_CODE)
+        settings = os.path.join(self.env["XDG_CONFIG_HOME"], "glib-2.0", "settings")
+        os.makedirs(settings)
+        with open(os.path.join(settings, "keyfile"), "w") as file:
+            file.write(f"[org/gnome/shell]\nenabled-extensions=['{EXTENSION}']\n"
+                       "disable-extension-version-validation=true\nwelcome-dialog-last-shown-version='999'\n"
+                       # No banners over the top bar's edge ("Logged in as a privileged user").
+                       "[org/gnome/desktop/notifications]\nshow-banners=false\n")
+        self.env.update({"GSETTINGS_BACKEND": "keyfile", "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+                         "XDG_SESSION_TYPE": "wayland" if self.wayland else "x11"})
+        self.start_bus("system")
+        self.start_bus("session")
+        if self.wayland:
+            self._spawn(["gnome-shell", "--headless", "--wayland", "--sm-disable", "--virtual-monitor",
+                         f"{SCREEN_SIZE[0]}x{SCREEN_SIZE[1]}"], "gnome-shell")
+            self.display = self.env["DISPLAY"] = wait_until(self._xwayland_display, "Xwayland's display", timeout=30)
+            self.env["XAUTHORITY"] = wait_until(
+                lambda: next(iter(glob.glob(os.path.join(self.env["XDG_RUNTIME_DIR"], ".mutter-Xwaylandauth.*"))),
+                             None), "Xwayland's authority file")
+            self.env["WAYLAND_DISPLAY"] = "wayland-0"
+        else:
+            self.display = self.env["DISPLAY"] = self._start_xvfb()
+            self._spawn(["gnome-shell", "--x11", "--replace", "--sm-disable"], "gnome-shell")
+        wait_until(lambda: "(true, 'true')" in self.shell_eval("global.context.unsafe_mode"),
+                   "the shell to answer in unsafe mode", timeout=30)
+        self.wait_for_window_manager("gnome-shell")
+        # The shell ends its start in its overview, which covers every window.
+        wait_until(lambda: "(true, 'false')" in self.shell_eval("Main.layoutManager._startingUp"),
+                   "the shell to finish starting", timeout=30)
+        self.shell_eval("Main.overview.hide()")
+        wait_until(lambda: "(true, 'false')" in self.shell_eval("Main.overview.visible || Main.overview.animationInProgress"),
+                   "the overview to close")
+        if self.wayland:
+            self.shell_eval("global.qcPointer = imports.gi.Clutter.get_default_backend().get_default_seat()"
+                            ".create_virtual_device(imports.gi.Clutter.InputDeviceType.POINTER_DEVICE)")
+
+    def _xwayland_display(self):
+        with open(os.path.join(self.root, "gnome-shell.log"), errors="replace") as log:
+            found = re.search(r"Using public X11 display (:\d+)", log.read())
+        return found and found.group(1)
+
+    def shell_eval(self, code):
+        """What the shell answered to the JavaScript code, as gdbus printed it."""
+        return self.bus_call(*SHELL, "org.gnome.Shell.Eval", code)
+
+    # -- the compositor's pointer on Wayland
+
+    def _pointer(self, code):
+        answer = self.shell_eval(f"const GLib = imports.gi.GLib; const Clutter = imports.gi.Clutter; {code}; true")
+        if "(true" not in answer:
+            raise AssertionError(f"the shell's virtual pointer did not move: {answer!r}")
+
+    def move_mouse(self, x, y):
+        if not self.wayland:
+            return super().move_mouse(x, y)
+        self._pointer(f"const [x0, y0] = global.get_pointer();"
+                      f"const n = Math.max(1, Math.ceil(Math.hypot({x} - x0, {y} - y0) / {GLIDE_STEP}));"
+                      f"const at = (i, from, to) => Math.round(from + (to - from) * i / n);"
+                      f"for (let i = 1; i <= n; i++) global.qcPointer.notify_relative_motion(GLib.get_monotonic_time(),"
+                      f"at(i, x0, {x}) - at(i - 1, x0, {x}), at(i, y0, {y}) - at(i - 1, y0, {y}))")
+        # Each step reaches the window in order; the last one is where the pointer is,
+        # stopped at the screen's edge.
+        end = f"{min(max(x, 0), SCREEN_SIZE[0] - 1)},{min(max(y, 0), SCREEN_SIZE[1] - 1)}"
+        wait_until(lambda: f'"{end}"' in self.shell_eval("global.get_pointer().slice(0, 2).join()"),
+                   "the pointer to get there", timeout=3)
+
+    def _button(self, state, button):
+        self._pointer(f"global.qcPointer.notify_button(GLib.get_monotonic_time(), {button}, "
+                      f"Clutter.ButtonState.{state})")
+
+    def press(self, button=1):
+        if not self.wayland:
+            return super().press(button)
+        self._button("PRESSED", button)
+
+    def release(self, button=1):
+        if not self.wayland:
+            return super().release(button)
+        self._button("RELEASED", button)
+
+    def click(self, x, y, button=1, repeat=1):
+        if not self.wayland:
+            return super().click(x, y, button, repeat)
+        self.move_mouse(x, y)
+        for _ in range(repeat):
+            self.press(button)
+            self.release(button)
+            time.sleep(0.06)
+
+    def grab(self, rect):
+        if not self.wayland:
+            return super().grab(rect)
+        x, y, width, height = rect
+        path = os.path.join(self.root, "shot.png")
+        answer = self.bus_call("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot",
+                               "org.gnome.Shell.Screenshot.ScreenshotArea", str(x), str(y), str(width), str(height),
+                               "false", path)
+        if "(true" not in answer:
+            raise AssertionError(f"the shell took no screenshot: {answer!r}")
+        return Shot(rect, run(["convert", path, "-depth", "8", "rgb:-"]).stdout)
