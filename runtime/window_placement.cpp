@@ -23,7 +23,8 @@ bool sameSize(const Rect& a, const Rect& b) { return a.width == b.width && a.hei
 long long rightOf(const Rect& rect) { return 0LL + rect.left + rect.width; }
 
 bool covers(const Rect& rect, Point point) {
-    return point.x >= rect.left && point.x < rightOf(rect) && point.y >= rect.top && point.y < 0LL + rect.top + rect.height;
+    return point.x >= rect.left && point.x < rightOf(rect) && point.y >= rect.top &&
+           point.y < 0LL + rect.top + rect.height;
 }
 
 // The inset of one edge after the whole window's edge was put at `placed`:

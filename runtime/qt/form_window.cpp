@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 
 #include "runtime/qt/qt_text.h"
 #include "runtime/qt/qt_values.h"
@@ -64,7 +65,9 @@ QRect FormWindow::reach() const { return toQRect(reach_.area(screenArea())); }
 
 QPoint FormWindow::pointer() const {
     // The compositor that moves the window (Xwayland's) has the pointer where it holds the window.
-    if (systemMove_ && systemMove_->second == x11Pointer_.handedBack()) return geometry().topLeft() + systemMove_->first;
+    if (systemMove_ && systemMove_->second == x11Pointer_.handedBack()) {
+        return geometry().topLeft() + systemMove_->first;
+    }
     const QPoint at = QCursor::pos();
     // A point on the window that the display says the pointer is not over is
     // one it has left. With a button held the pointer stays the window's.

@@ -7,9 +7,9 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
-#include <QWindow>
 #include <QSpacerItem>
 #include <QTranslator>
+#include <QWindow>
 #include <functional>
 #include <memory>
 

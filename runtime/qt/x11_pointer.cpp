@@ -40,8 +40,8 @@ std::uint32_t windowHandedThePointer(const void* message) {
         case XCB_GE_GENERIC: {
             XiDeviceEvent xi;
             std::memcpy(&xi, message, sizeof xi);
-            const bool handsBack = xi.eventType == xiEnter || xi.eventType == xiButtonPress ||
-                                   xi.eventType == xiButtonRelease;
+            const bool handsBack =
+                xi.eventType == xiEnter || xi.eventType == xiButtonPress || xi.eventType == xiButtonRelease;
             return handsBack ? xi.event : 0;
         }
         default: return 0;
@@ -81,8 +81,7 @@ bool X11Pointer::overWindow() const {
     const auto window = static_cast<xcb_window_t>(window_);
     const auto tree = owned(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
     if (!tree) return true;
-    const auto pointer =
-        owned(xcb_query_pointer_reply(connection, xcb_query_pointer(connection, tree->root), nullptr));
+    const auto pointer = owned(xcb_query_pointer_reply(connection, xcb_query_pointer(connection, tree->root), nullptr));
     if (!pointer) return true;
     return pointer->child != XCB_NONE && pointer->child == topLevelOf(connection, window);
 }

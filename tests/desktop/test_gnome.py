@@ -19,7 +19,7 @@ class GnomeCase(DesktopCase):
         return GnomeDesktop(wayland=cls.wayland)
 
 
-class GnomeOnWayland(GnomeCase, EdgesWithinReach):
+class GnomeOnWayland(GnomeCase, EdgesWithinReach, CentredBox):
     wayland = True
     edges = ("left", "right", "top")
 

@@ -1,5 +1,6 @@
 """Message boxes under a window manager: they block neither the window nor the tray,
-offer no maximise button, fit their caption, and speak the user's language."""
+offer no maximise button, fit their caption, speak the user's language, and stand
+centred on the work area, frame included."""
 
 import unittest
 
