@@ -67,7 +67,7 @@ Point WindowPlacement::onWindow(Point cursor) const {
 std::optional<ShownPart> WindowPlacement::request(const Rect& logical, const Rect& desktop) {
     // Once the program moves the window, what the display reports next is an
     // answer or somebody's move, as at any other time.
-    placing_ = false;
+    settlingAfterMap_ = false;
     const ShownPart part = shownPartOf(logical, desktop);
     // Asking again each tick for what the window manager would not do
     // changes nothing but costs a round trip; the window stays where it is.
@@ -89,7 +89,7 @@ void WindowPlacement::asked(const Rect& real) {
 }
 
 void WindowPlacement::movedByUser() {
-    placing_ = false;
+    settlingAfterMap_ = false;
     displaced_.reset();
     // What the window manager reports from now on is the user's move, not
     // an answer to what was asked before.
@@ -100,7 +100,7 @@ void WindowPlacement::mapped(const Rect& real) {
     asked_.assign(1, real);
     refused_.reset();
     displaced_.reset();
-    placing_ = true;
+    settlingAfterMap_ = true;
 }
 
 bool WindowPlacement::answers(const Rect& real) {
@@ -110,11 +110,25 @@ bool WindowPlacement::answers(const Rect& real) {
     return true;
 }
 
+void WindowPlacement::takeReport(const Rect& real, const ReportActions& actions) {
+    switch (reported(real)) {
+        case Report::Answered:
+            actions.stopWaiting();
+            break;
+        case Report::Wait:
+            actions.waitForAnswer(unansweredMs);
+            break;
+        case Report::Follow:
+            actions.follow();
+            break;
+    }
+}
+
 WindowPlacement::Report WindowPlacement::reported(const Rect& real) {
     if (answers(real)) return Report::Answered;
     // At once for a new window: until then the display takes it for being
     // there, and under Wine it would place the pointer's clicks by that.
-    if (placing_) return Report::Follow;
+    if (settlingAfterMap_) return Report::Follow;
     // Some window managers answer a move and resize in two steps: only a place
     // that stays unexplained while moves are in flight counts as theirs.
     return asked_.empty() ? Report::Follow : Report::Wait;
@@ -124,11 +138,11 @@ std::optional<ShownPart> WindowPlacement::follow(const Rect& real, const Rect& d
     const ShownPart intended = shownPartOf(logical_, desktop);
     // A passing place may have been put right meanwhile.
     if (answers(real) || real == intended.real) return std::nullopt;
-    if (placing_) {
+    if (settlingAfterMap_) {
         // The window manager placed the new window by a rule of its own, or
         // the display reported a place it never had (Wine, now and then, the
         // origin): ask for the window's place once more.
-        placing_ = false;
+        settlingAfterMap_ = false;
         asked_.clear();
         return take(intended);
     }

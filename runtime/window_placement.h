@@ -3,6 +3,7 @@
 // No toolkit types: each backend applies the places this chooses.
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -73,7 +74,7 @@ public:
     // and then reports a place the window never had (the origin).
     void mapped(const Rect& real);
     // The backend calls it `firstPlacementMs` after mapping.
-    void settled() { placing_ = false; }
+    void settled() { settlingAfterMap_ = false; }
     // Before the window manager moves the window for the user. Requests the
     // display applied at once, as Windows does, may never have been
     // reported back; they are over too.
@@ -83,6 +84,15 @@ public:
     // nothing, wait `unansweredMs` for an answer then follow, or follow now.
     // Follow now may also mean asking for the new window's place again.
     Report reported(const Rect& real);
+    // What a backend does about a report, each by its own means: stop or start
+    // its timer for an answer (which then follows), or follow now.
+    struct ReportActions {
+        std::function<void()> stopWaiting;
+        std::function<void(int ms)> waitForAnswer;
+        std::function<void()> follow;
+    };
+    // reported(real), carried out by `actions`.
+    void takeReport(const Rect& real, const ReportActions& actions);
     // How long a report may stay unexplained before it counts as the window
     // manager's own choice; answers take a few milliseconds.
     static constexpr int unansweredMs = 150;
@@ -103,7 +113,8 @@ private:
     // Real rectangles asked for and not yet reported back, oldest first.
     std::deque<Rect> asked_;
     std::optional<Rect> refused_;
-    bool placing_ = false;
+    // From mapped() until settled() or the next request.
+    bool settlingAfterMap_ = false;
 };
 
 }  // namespace qc

@@ -130,17 +130,8 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
 void FormWindow::takeReportedGeometry() {
     reportPending_ = false;
     if (!isVisible()) return;
-    switch (placement_.reported(toRect(reported_))) {
-        case WindowPlacement::Report::Answered:
-            unanswered_.stop();
-            break;
-        case WindowPlacement::Report::Wait:
-            unanswered_.start(WindowPlacement::unansweredMs);
-            break;
-        case WindowPlacement::Report::Follow:
-            follow();
-            break;
-    }
+    placement_.takeReport(toRect(reported_), {[this] { unanswered_.stop(); },
+                                              [this](int ms) { unanswered_.start(ms); }, [this] { follow(); }});
 }
 
 void FormWindow::follow() {

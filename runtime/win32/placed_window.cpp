@@ -103,17 +103,9 @@ bool PlacedWindow::onTimer(UINT_PTR timer) {
 }
 
 void PlacedWindow::takeReport() {
-    switch (placement_.reported(reported_)) {
-        case WindowPlacement::Report::Answered:
-            KillTimer(window_, answerTimer);
-            break;
-        case WindowPlacement::Report::Wait:
-            SetTimer(window_, answerTimer, WindowPlacement::unansweredMs, nullptr);
-            break;
-        case WindowPlacement::Report::Follow:
-            follow();
-            break;
-    }
+    placement_.takeReport(reported_, {[this] { KillTimer(window_, answerTimer); },
+                                      [this](int ms) { SetTimer(window_, answerTimer, static_cast<UINT>(ms), nullptr); },
+                                      [this] { follow(); }});
 }
 
 void PlacedWindow::follow() {

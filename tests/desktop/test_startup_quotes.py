@@ -65,8 +65,9 @@ class StartupAndQuotes(DesktopCase):
         # would be up already, and would have kept the window from showing.
         self.assertEqual(self.desktop.program_windows(OFFLINE_CAPTION), [], "the offline box came up online")
         self.assertEqual([w.id for w in self.desktop.program_windows(TITLE)], [program.window_id])
-        text_box = self.desktop.grab(program.screen_rect(QUOTE_TEXT))
-        self.assertEqual(set(text_box.pixels()), {SKY_BLUE}, "the quotation box is not empty at start")
+        # Shown is not yet painted: a first frame may still be on its way.
+        wait_until(lambda: set(self.desktop.grab(program.screen_rect(QUOTE_TEXT)).pixels()) == {SKY_BLUE},
+                   "the quotation box painted empty at start", timeout=5)
         self.assertIsNotNone(wait_until(self.desktop.tray_icon, "the tray icon"))
 
     def test_click_shows_a_drawn_quotation_and_double_click_copies_exactly_it(self):
