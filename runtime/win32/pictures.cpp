@@ -13,6 +13,18 @@ using CreateImagingFactory = HRESULT(WINAPI*)(UINT sdkVersion, IWICImagingFactor
 namespace qc::win32 {
 namespace {
 
+// A 32-bit BGRA bitmap, its rows from the top down.
+BITMAPINFO topDownBgra(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
 template <typename Interface>
 class ComPtr {
 public:
@@ -95,13 +107,8 @@ void releaseDecoders() {
 
 Picture::Picture(int width, int height, std::vector<std::uint32_t> bgra)
     : width_(width), height_(height), bgra_(std::move(bgra)) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top row first, as WIC gives them
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    // Top row first, as WIC gives them.
+    const BITMAPINFO info = topDownBgra(width, height);
     void* bits = nullptr;
     bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (bitmap_) std::memcpy(bits, bgra_.data(), bgra_.size() * sizeof bgra_[0]);
@@ -149,13 +156,7 @@ std::optional<Pixels> iconPixels(HICON icon) {
     std::optional<Pixels> pixels;
     if (parts.hbmColor && GetObjectW(parts.hbmColor, sizeof colour, &colour) && colour.bmWidth > 0 &&
         colour.bmHeight > 0) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = colour.bmWidth;
-        info.bmiHeader.biHeight = -colour.bmHeight;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO info = topDownBgra(colour.bmWidth, colour.bmHeight);
         const auto count = static_cast<std::size_t>(colour.bmWidth) * static_cast<std::size_t>(colour.bmHeight);
         std::vector<std::uint32_t> bgra(count);
         std::vector<std::uint32_t> mask(count);
@@ -182,13 +183,7 @@ std::optional<Pixels> iconPixels(HICON icon) {
 }
 
 HICON iconOf(const Pixels& pixels) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = pixels.width;
-    info.bmiHeader.biHeight = -pixels.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = topDownBgra(pixels.width, pixels.height);
     void* bits = nullptr;
     HBITMAP colour = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!colour) return nullptr;
