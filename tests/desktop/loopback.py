@@ -216,5 +216,8 @@ class SilentNameServerNamespace(LoopbackOnlyNamespace):
     _holder_command = ["unshare", "-m", "-n", "python3", "-c", _SILENT_NETWORK]
 
     def command(self, command):
-        mounts = f"/proc/{self._holder.pid}/ns/mnt"
-        return ["nsenter", f"--net={self.path}", f"--mount={mounts}", "--", *command]
+        holder = f"/proc/{self._holder.pid}"
+        # Entering a mount namespace puts the process at its root: the root and
+        # the directory it had come back, also inside a chroot.
+        return ["nsenter", f"--net={self.path}", f"--mount={holder}/ns/mnt", f"--root={holder}/root",
+                f"--wd={os.getcwd()}", "--", *command]
