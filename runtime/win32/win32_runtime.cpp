@@ -617,8 +617,8 @@ bool Win32Runtime::runWhilePumping(std::function<void()> work, const std::functi
     }
     waiting_ = wasWaiting;
     // Unfinished, the work holds all it uses, and the program is ending: it
-    // is told to stop, and nobody waits for it.
-    if (!done) abort();
+    // is told to stop, where it can be, and nobody waits for it.
+    if (!done && abort) abort();
     return done;
 }
 

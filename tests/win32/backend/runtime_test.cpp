@@ -306,5 +306,15 @@ TEST(Waiting, ACloseDuringAReadEndsTheProgramAtOnce) {
     }
 }
 
+// A quote server that is a folder is waited for as a web server is, and left as one.
+TEST(Waiting, ACloseDuringAFolderReadEndsTheProgram) {
+    RecordingForm built;
+    PostMessageW(built.runtime.window(), WM_CLOSE, 0, 0);
+    // Whether the close comes before the read ends or after it, the program ends.
+    EXPECT_EQ(built.runtime.httpRead("file:///C:/qingchuang/www/yulu/c/1.txt", 1024).bytes, "");
+    pumpFor(100);
+    EXPECT_FALSE(built.runtime.windowExists());
+}
+
 }  // namespace
 }  // namespace qc::win32
