@@ -141,6 +141,10 @@ LRESULT EditBox::message(UINT message, WPARAM wParam, LPARAM lParam) {
             ShowCaret(handle());
             return 0;
         case WM_KILLFOCUS: DestroyCaret(); return 0;
+        case WM_SIZE:
+            // Wrapped for another width, as after a change of the display's scale.
+            wrappedNow_ = false;
+            break;
         default: break;
     }
     const LRESULT result = UnitWindow::message(message, wParam, lParam);

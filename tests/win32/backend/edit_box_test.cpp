@@ -351,6 +351,21 @@ TEST(QuoteBox, WrapsAtTheBoxsWidthAsAnEditDoes) {
     }
 }
 
+// A box made narrower, as a change of the display's scale can, wraps anew.
+TEST(QuoteBox, WrapsAnewWhenItsWidthChanges) {
+    RecordingForm built;
+    HWND box = built.unit(unit::编辑框1);
+    built.runtime.setContent(unit::编辑框1, hanAtCap());
+    const std::vector<std::wstring> wide = built.runtime.editBox(unit::编辑框1).shownLines();
+    RECT place;
+    GetClientRect(box, &place);
+    SetWindowPos(box, nullptr, 0, 0, place.right / 2, place.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const std::vector<std::wstring> narrow = built.runtime.editBox(unit::编辑框1).shownLines();
+    ASSERT_FALSE(wide.empty());
+    ASSERT_FALSE(narrow.empty());
+    EXPECT_LT(narrow[0].size(), wide[0].size()) << "the lines are those of the wider box";
+}
+
 // The drag by the text needs the mouse after the pointer has left the box;
 // the caret the press shows is the one the handler hides.
 TEST(QuoteBox, APressTakesTheFocusAndTheMouseUntilItsReleaseWithTheCaretAtTheStart) {
