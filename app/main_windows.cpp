@@ -28,8 +28,8 @@ bool stderrIsRead() {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const auto settings = qc::settingsOrReport([] { return !stderrIsRead(); },
                                                [](const std::string& text, const std::string& caption) {
-                                                   qc::win32::showMessageBox(qc::win32::wideFromUtf8(text),
-                                                                             qc::win32::wideFromUtf8(caption));
+                                                   qc::win32::showMessageBox(qc::wideFromUtf8(text),
+                                                                             qc::wideFromUtf8(caption));
                                                });
     if (!settings) return qc::badSettingStatus;
     qc::win32::Win32Runtime runtime(settings->probeUrl, settings->serverBaseUrl);

@@ -4,27 +4,10 @@
 #include <optional>
 
 #include "runtime/folder_read.h"
+#include "runtime/utf16.h"
 
 namespace qc {
 namespace {
-
-// UTF-8 and the system's wide strings, never the ANSI code page.
-std::wstring wide(const std::string& utf8) {
-    std::wstring text(utf8.size(), L'\0');
-    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
-                                           text.data(), static_cast<int>(text.size()));
-    text.resize(static_cast<std::size_t>(std::max(length, 0)));
-    return text;
-}
-
-std::string utf8(const std::wstring& wide) {
-    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                           nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(std::max(length, 0)), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length, nullptr,
-                        nullptr);
-    return text;
-}
 
 class Handle {
 public:
@@ -76,17 +59,17 @@ std::string programFolder() {
     }
     name.resize(name.find_last_of(L"\\/") == std::wstring::npos ? 0 : name.find_last_of(L"\\/"));
     std::replace(name.begin(), name.end(), L'\\', L'/');
-    return utf8(name);
+    return utf8FromWide(name);
 }
 
 // The checks are made on the handles that are read, so that where the file
 // lies and what is read from it cannot differ.
 ByteSet readFileInside(const std::string& folder, const std::string& file, std::size_t maxBytes) {
     constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    const Handle root(CreateFileW(wide(folder).c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING,
+    const Handle root(CreateFileW(wideFromUtf8(folder).c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!root) return {};
-    const Handle opened(CreateFileW(wide(file).c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING,
+    const Handle opened(CreateFileW(wideFromUtf8(file).c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
     // A device such as CON or NUL is no file on a disk.
     if (!opened || GetFileType(opened.get()) != FILE_TYPE_DISK) return {};

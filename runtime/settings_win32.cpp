@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/settings.h"
+#include "runtime/utf16.h"
 
 namespace qc {
 namespace {
@@ -19,13 +20,7 @@ std::optional<std::string> environmentVariable(const char* name) {
     }
     std::wstring wide(size, L'\0');
     wide.resize(GetEnvironmentVariableW(wideName.c_str(), wide.data(), size));
-    if (wide.empty()) return std::string();
-    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                           nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), length, nullptr,
-                        nullptr);
-    return utf8;
+    return utf8FromWide(wide);
 }
 
 }  // namespace

@@ -6,10 +6,9 @@
 
 #include "runtime/gbk.h"
 #include "runtime/runtime.h"
+#include "runtime/utf16.h"
 
 namespace qc::win32 {
-
-std::wstring wideFromUtf8(std::string_view utf8);
 
 inline std::wstring toWide(const Text& gbk) { return wideFromUtf8(fromGbk(gbk)); }
 
