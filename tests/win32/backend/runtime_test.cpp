@@ -259,6 +259,27 @@ TEST(Labels, AShorterCaptionLeavesNoTraceOfTheLongerOne) {
     EXPECT_EQ(strays, 0) << "pixels of the old caption remain";
 }
 
+// Every mouse move over the advertisement underlines it again. Only the first
+// may repaint anything: a repaint of the label, or of the window under it,
+// is what a screenshot catches blank.
+TEST(Labels, UnderliningAnUnderlinedLabelRepaintsNothing) {
+    RecordingForm built;
+    HWND window = built.runtime.window();
+    HWND label = built.unit(unit::广告标签);
+    ShowWindow(window, SW_SHOW);
+    built.runtime.setLabelCaption(unit::广告标签, "栖云阁好书推荐"_gbk);
+    built.runtime.setFontUnderline(unit::广告标签, true);
+    UpdateWindow(window);
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    int repaints = 0;
+    for (int move = 0; move < 100; ++move) {
+        built.runtime.setFontUnderline(unit::广告标签, true);
+        repaints += GetUpdateRect(label, nullptr, FALSE) || GetUpdateRect(window, nullptr, FALSE);
+        RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    }
+    EXPECT_EQ(repaints, 0) << "moves that changed nothing asked for a repaint";
+}
+
 // A read waited for while input arrives: the input is dropped, not replayed.
 TEST(Waiting, InputDuringAReadRunsNoHandlerAndIsNotReplayed) {
     test::Answer slow;
