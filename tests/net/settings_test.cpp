@@ -1,5 +1,7 @@
 #include "runtime/settings.h"
 
+#include "app/bad_setting.h"
+
 #include "runtime/folder_read.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +155,37 @@ private:
 TEST(Settings, AHanServerPathComesFromTheEnvironmentAsUtf8) {
     const ServerInTheEnvironment environment;
     EXPECT_EQ(loadSettings().serverBaseUrl, "http://127.0.0.1:8360/中文/");
+}
+
+// A bad setting stops the program: stderr names the program and keeps the
+// value whole; a box, where one is wanted, says the same without the name,
+// the value shortened, in the program's own caption.
+TEST(Settings, ABadSettingIsReportedOnStderrAndInABoxInTheSameWords) {
+    const std::string value = "ftp://" + std::string(200, 'x');
+#ifdef _WIN32
+    _putenv_s("QINGCHUANG_PROBE_URL", value.c_str());
+#else
+    setenv("QINGCHUANG_PROBE_URL", value.c_str(), 1);
+#endif
+    std::string shown;
+    std::string caption;
+    testing::internal::CaptureStderr();
+    const auto settings = settingsOrReport([] { return true; }, [&](const std::string& text, const std::string& title) {
+        shown = text;
+        caption = title;
+    });
+    const std::string written = testing::internal::GetCapturedStderr();
+#ifdef _WIN32
+    _putenv_s("QINGCHUANG_PROBE_URL", "");
+#else
+    unsetenv("QINGCHUANG_PROBE_URL");
+#endif
+    const std::string rule = "QINGCHUANG_PROBE_URL must be an http or https URL, not ";
+    EXPECT_FALSE(settings);
+    EXPECT_EQ(written, "qingchuang: " + rule + '"' + value + "\"\n");
+    EXPECT_TRUE(shown.starts_with(rule + "\"ftp://")) << shown;
+    EXPECT_LT(shown.size(), written.size() / 2) << "the box shows the whole value";
+    EXPECT_EQ(caption, "晴窗拾句");
 }
 
 struct ShortenedCase {
