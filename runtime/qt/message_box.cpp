@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QSpacerItem>
+#include <QTimer>
 #include <QTranslator>
 #include <QWindow>
 #include <functional>
@@ -29,6 +30,13 @@ public:
     explicit WorkAreaCentring(QWidget& box) : QObject(&box), box_(box) {
         centre();
         box.windowHandle()->installEventFilter(this);
+        // A window manager may tell its frame with no event of the box's to
+        // follow: the box looks again for a moment after it shows.
+        connect(&settling_, &QTimer::timeout, this, [this] {
+            centre();
+            if (++looks_ == settlingLooks) settling_.stop();
+        });
+        settling_.start(settlingIntervalMs);
     }
 
 protected:
@@ -49,8 +57,13 @@ private:
         box_.move(area.x() + (area.width() - framed.width()) / 2, area.y() + (area.height() - framed.height()) / 2);
     }
 
+    static constexpr int settlingIntervalMs = 50;
+    static constexpr int settlingLooks = 20;
+
     QWidget& box_;
     QSize centredFor_;
+    QTimer settling_;
+    int looks_ = 0;
 };
 
 }  // namespace
