@@ -13,6 +13,7 @@
 #include <QWindow>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace qc {
 namespace {
@@ -30,6 +31,8 @@ public:
     explicit WorkAreaCentring(QWidget& box) : QObject(&box), box_(box) {
         centre();
         box.windowHandle()->installEventFilter(this);
+        // A panel that comes or goes changes the work area.
+        connect(box.screen(), &QScreen::availableGeometryChanged, this, [this] { centre(); });
         // A window manager may tell its frame with no event of the box's to
         // follow: the box looks again for a moment after it shows.
         connect(&settling_, &QTimer::timeout, this, [this] {
@@ -51,9 +54,9 @@ private:
         // A frame not yet sized (kwin's, at first) reads as smaller than the box.
         QSize framed = box_.frameGeometry().size();
         if (framed.width() < box_.width() || framed.height() < box_.height()) framed = box_.size();
-        if (framed == centredFor_) return;
-        centredFor_ = framed;
         const QRect area = box_.screen()->availableGeometry();
+        if (framed == centredFor_.first && area == centredFor_.second) return;
+        centredFor_ = {framed, area};
         box_.move(area.x() + (area.width() - framed.width()) / 2, area.y() + (area.height() - framed.height()) / 2);
     }
 
@@ -61,7 +64,9 @@ private:
     static constexpr int settlingLooks = 20;
 
     QWidget& box_;
-    QSize centredFor_;
+    // The frame's size and the work area the box was last centred for: a
+    // move by the user changes neither.
+    std::pair<QSize, QRect> centredFor_;
     QTimer settling_;
     int looks_ = 0;
 };
