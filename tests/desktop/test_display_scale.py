@@ -1,6 +1,6 @@
-"""The Windows program on a display at 150 % (144 dots per inch): the window, its units,
-its fonts and pictures are the form's numbers scaled, drawn sharp; the drag follows the
-pointer and the edge hide leaves the scaled strip. The form's numbers are at 96 DPI."""
+"""The Windows program on displays at 125, 150 and 200 % (120, 144 and 192 dots per inch): the
+window, its units, its fonts and pictures are the form's numbers scaled, drawn sharp; the drag
+follows the pointer and the edge hide leaves the scaled strip. The form's numbers are at 96 DPI."""
 
 import contextlib
 import os
@@ -11,27 +11,8 @@ from harness import (AWAY, BARE_SURFACE, CLOSE_BUTTON, MINIMISE_BUTTON, NEXT_BAR
 from waits import wait_until
 from xdisplay import SCREEN_SIZE, is_blackish, is_whitish
 
-LOG_PIXELS = 144
 QUOTE = "学而不思则罔，思而不学则殆。"
 SITE = quote_site("1", {"1": QUOTE})
-
-
-def px(value):
-    """A form length at the display's scale, to the nearest pixel, halves away from zero."""
-    scaled = abs(value) * LOG_PIXELS
-    return (scaled + 48) // 96 * (1 if value >= 0 else -1)
-
-
-def scaled_rect(rect):
-    left, top, width, height = rect
-    return (px(left), px(top), px(left + width) - px(left), px(top + height) - px(top))
-
-
-# Centred in form units on the screen as the program sees it, then scaled.
-SCREEN_FORM = (SCREEN_SIZE[0] * 96 // LOG_PIXELS, SCREEN_SIZE[1] * 96 // LOG_PIXELS)
-START = (px((SCREEN_FORM[0] - WINDOW_SIZE[0]) // 2), px((SCREEN_FORM[1] - WINDOW_SIZE[1]) // 2))
-SIZE = (px(WINDOW_SIZE[0]), px(WINDOW_SIZE[1]))
-STRIP = px(3)
 
 
 def blocky_share(shot):
@@ -45,8 +26,27 @@ def blocky_share(shot):
 
 
 @unittest.skipUnless(os.environ.get("QC_DESKTOP_BACKEND") == "win32", "the Windows program's own scaling")
-class AtOneHundredAndFiftyPercent(DesktopCase):
-    log_pixels = LOG_PIXELS
+class ScaledDisplay(DesktopCase):
+    """Run at the scale of each subclass's `log_pixels`."""
+
+    def px(self, value):
+        """A form length at the display's scale, to the nearest pixel, halves away from zero."""
+        scaled = abs(value) * self.log_pixels
+        return (scaled + 48) // 96 * (1 if value >= 0 else -1)
+
+    def scaled_rect(self, rect):
+        left, top, width, height = rect
+        px = self.px
+        return (px(left), px(top), px(left + width) - px(left), px(top + height) - px(top))
+
+    def setUp(self):
+        super().setUp()
+        px = self.px
+        # Centred in form units on the screen as the program sees it, then scaled.
+        screen_form = (SCREEN_SIZE[0] * 96 // self.log_pixels, SCREEN_SIZE[1] * 96 // self.log_pixels)
+        self.start = (px((screen_form[0] - WINDOW_SIZE[0]) // 2), px((screen_form[1] - WINDOW_SIZE[1]) // 2))
+        self.size = (px(WINDOW_SIZE[0]), px(WINDOW_SIZE[1]))
+        self.strip = px(3)
 
     def launch_at_rest(self, files):
         """As the harness's, with the minimise button in its scaled place."""
@@ -67,16 +67,16 @@ class AtOneHundredAndFiftyPercent(DesktopCase):
 
     def at(self, program, point):
         left, top, _, _ = program.geometry()
-        return left + px(point[0]), top + px(point[1])
+        return left + self.px(point[0]), top + self.px(point[1])
 
     def shot_of(self, program, rect):
         left, top, _, _ = program.geometry()
-        x, y, width, height = scaled_rect(rect)
+        x, y, width, height = self.scaled_rect(rect)
         return self.desktop.grab((left + x, top + y, width, height))
 
     def test_the_window_opens_centred_at_the_scaled_size_with_its_units_in_their_scaled_places(self):
         program = self.launch_shown(SITE)
-        self.assertEqual(program.geometry(), (*START, *SIZE))
+        self.assertEqual(program.geometry(), (*self.start, *self.size))
         points = (BARE_SURFACE, (180, 29), (180, 203), center(QUOTE_TEXT))
 
         def colours():
@@ -93,29 +93,37 @@ class AtOneHundredAndFiftyPercent(DesktopCase):
                            f"the {name} glyph black under the pointer at its scaled place", timeout=3)
                 self.desktop.move_mouse(*AWAY)
 
-        # The quotation's characters are the form's 16 pixels scaled: 24 tall, ink a little less.
+        # The quotation's characters are the form's 16 pixels scaled, ink a little less.
         self.desktop.click(*self.at(program, center(NEXT_BAR)))
         text = QUOTE_TEXT
         wait_until(lambda: any(map(is_whitish, self.shot_of(program, text).pixels())), "the quotation drawn")
         shot = self.shot_of(program, text)
         inked = [y for y in range(shot.y, shot.y + shot.height) if any(map(is_whitish, shot.row(y)))]
-        self.assertGreaterEqual(max(inked) - min(inked) + 1, 18, "the quotation's font is not scaled")
-        self.assertLessEqual(max(inked) - min(inked) + 1, 30, "the quotation wraps onto a second line")
+        self.assertGreaterEqual(max(inked) - min(inked) + 1, self.px(12), "the quotation's font is not scaled")
+        self.assertLessEqual(max(inked) - min(inked) + 1, self.px(20), "the quotation wraps onto a second line")
 
     def test_a_drag_moves_the_window_as_far_as_the_pointer(self):
         program = self.launch_at_rest(SITE)
         self.desktop.drag(self.at(program, center(TITLE_LABEL)), (150, 75))
-        expected = (START[0] + 150, START[1] + 75, *SIZE)
-        wait_until(lambda: program.geometry() == expected, f"the window at {expected} after the drag")
+        # The window moves in whole form units: at most one short of the pointer's pixels.
+        unit = self.log_pixels / 96
+
+        def followed():
+            left, top, width, height = program.geometry()
+            moved = (left - self.start[0], top - self.start[1])
+            return (width, height) == self.size and all(0 <= step - m < unit for step, m in zip((150, 75), moved))
+        wait_until(followed, "the window moved by (150, 75) after the drag, to within a form unit")
 
     def test_each_edge_hides_the_window_behind_the_scaled_strip_until_the_pointer_comes_over_it(self):
+        (left, top), (width, height), strip = self.start, self.size, self.strip
+        grip = self.px(center(TITLE_LABEL)[0]), self.px(center(TITLE_LABEL)[1])
+        # Each drag takes the grip to a pixel from the edge: the window crosses it at every scale.
         edges = (
-            ("left", (-745, 0), (0, START[1], STRIP, SIZE[1]), (2, START[1] + 150), (0, START[1], *SIZE)),
-            ("right", (1160, 0), (SCREEN_SIZE[0] - STRIP, START[1], STRIP, SIZE[1]),
-             (SCREEN_SIZE[0] - 2, START[1] + 150), (SCREEN_SIZE[0] - SIZE[0], START[1], *SIZE)),
-            ("top", (0, -385), (START[0], 0, SIZE[0], STRIP), (START[0] + 150, 2), (START[0], 0, *SIZE)),
+            ("left", (1 - left - grip[0], 0), (0, top, strip, height), (2, top + 150), (0, top, width, height)),
+            ("right", (SCREEN_SIZE[0] - 2 - left - grip[0], 0), (SCREEN_SIZE[0] - strip, top, strip, height),
+             (SCREEN_SIZE[0] - 2, top + 150), (SCREEN_SIZE[0] - width, top, width, height)),
+            ("top", (0, 1 - top - grip[1]), (left, 0, width, strip), (left + 150, 2), (left, 0, width, height)),
         )
-        # Drags that end on the screen (xdotool goes no further) with the window past its edge.
         for edge, drag, hidden, strip, revealed in edges:
             with self.subTest(edge=edge), self.launched(SITE) as program:
                 self.desktop.drag(self.at(program, center(TITLE_LABEL)), drag)
@@ -130,6 +138,21 @@ class AtOneHundredAndFiftyPercent(DesktopCase):
             with self.subTest(picture=name):
                 share = blocky_share(self.shot_of(program, rect))
                 self.assertLess(share, 0.1, f"{share:.0%} of the {name} picture's lines repeat the one beside")
+
+
+class AtOneHundredAndTwentyFivePercent(ScaledDisplay):
+    log_pixels = 120
+
+
+class AtOneHundredAndFiftyPercent(ScaledDisplay):
+    log_pixels = 144
+
+
+class AtTwoHundredPercent(ScaledDisplay):
+    log_pixels = 192
+
+
+del ScaledDisplay  # a base, not a case of its own
 
 
 if __name__ == "__main__":
