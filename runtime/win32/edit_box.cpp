@@ -56,8 +56,8 @@ EditBox::EditBox(HWND parent, UnitHost& host, const UnitDefinition& definition, 
 EditBox::~EditBox() { DeleteObject(background_); }
 
 void EditBox::make(HWND above) {
-    // Read-only: it takes no typing, and it never holds the text.
-    create(parent_, L"EDIT", ES_AUTOHSCROLL | ES_READONLY, exStyle_, above);
+    // A window that takes the focus and nothing else: no typing, never the text.
+    create(parent_, blankUnitClass(), 0, exStyle_, above);
     setFont(fontRecord_);
 }
 

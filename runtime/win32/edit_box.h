@@ -15,11 +15,10 @@ namespace qc::win32 {
 // them. Wine's EDIT takes time quadratic in the length to take a text, and a
 // quotation may be 64 KiB.
 //
-// An off-window box is an empty, read-only EDIT: it takes the focus in its
-// turn, but nobody can see it, so its text never goes into the control (a
-// long number list would freeze the window as the focus came) and no typing
-// reaches it. Its control waits for make(), since under Wine each costs the
-// window's first showing about two milliseconds.
+// An off-window box is a blank window that takes the focus in its turn;
+// nobody can see it, so its text stays here (a long number list would freeze
+// an EDIT as the focus came) and no typing reaches it. Its control waits for
+// make(), after the window's first showing.
 class EditBox final : public UnitWindow {
 public:
     // Throws std::runtime_error for a box on the window that is not a

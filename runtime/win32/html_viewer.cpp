@@ -4,7 +4,7 @@ namespace qc::win32 {
 HtmlViewer::HtmlViewer(HWND parent, UnitHost& host, const UnitDefinition& definition,
                        const HtmlViewerSettings& settings)
     : UnitWindow(host, definition) {
-    create(parent, L"STATIC", 0, 0);
+    create(parent, blankUnitClass(), 0, 0);
     setAddress(settings.address);
 }
 

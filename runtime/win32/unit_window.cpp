@@ -103,6 +103,13 @@ void registerPlainWindowClass(const wchar_t* name, UINT style) {
     RegisterClassExW(&windowClass);
 }
 
+const wchar_t* blankUnitClass() {
+    static constexpr wchar_t name[] = L"QingchuangBlankUnit";
+    static const bool registered = (registerPlainWindowClass(name), true);
+    (void)registered;
+    return name;
+}
+
 void UnitWindow::setFont(const LOGFONTW& record) {
     fontRecord_ = record;
     LOGFONTW scaled = record;

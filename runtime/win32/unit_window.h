@@ -90,4 +90,9 @@ EventArgs mouseArgs(WPARAM wParam, LPARAM lParam);
 // messages on.
 void registerPlainWindowClass(const wchar_t* name, UINT style = 0);
 
+// The plain class of the units nobody sees. A system class such as EDIT or
+// STATIC would, under the program's manifest, load Common Controls 6 at start
+// rather than with the first message box, which is all that needs it.
+const wchar_t* blankUnitClass();
+
 }  // namespace qc::win32
