@@ -237,6 +237,7 @@ void Win32Runtime::showFromHidden() {
     ShowWindow(window_, IsIconic(window_) ? SW_RESTORE : SW_SHOW);
     placed_->shown();
     SetForegroundWindow(window_);
+    if (focusOnShowing_) SetFocus(std::exchange(focusOnShowing_, nullptr));
     // The units too, at once: the window no longer paints its surface under them.
     RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     completeUnits();
@@ -477,7 +478,14 @@ void Win32Runtime::setHtmlAddress(UnitName viewer, const Text& address) {
 }
 
 void Win32Runtime::giveFocus(UnitName unit) {
-    if (usable()) SetFocus(unitHandle(unit));
+    if (!usable()) return;
+    const HWND target = unitHandle(unit);
+    // A hidden window's unit takes the focus once the window shows, as in Qt.
+    // Given now, it would make the hidden window the active one, which under
+    // Wine waits tens of milliseconds on the X server, and the keys typed into
+    // another program meanwhile would come to a window nobody sees.
+    focusOnShowing_ = IsWindowVisible(window_) ? nullptr : target;
+    if (!focusOnShowing_) SetFocus(target);
 }
 
 void Win32Runtime::hideCaret(UnitName editBox) {

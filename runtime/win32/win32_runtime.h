@@ -118,6 +118,8 @@ private:
     std::optional<ComScope> com_;
     const Form* form_ = nullptr;
     HWND window_ = nullptr;
+    // The unit given the focus while the window was hidden.
+    HWND focusOnShowing_ = nullptr;
     std::unique_ptr<PlacedWindow> placed_;
     HBRUSH background_ = nullptr;
     DisplayScale scale_;

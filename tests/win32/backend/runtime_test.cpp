@@ -186,6 +186,18 @@ TEST(Keys, TabMovesTheFocusAlongTheFormsTabStops) {
     holdShift(false);  // released again for the tests that follow
 }
 
+// Given while the window is hidden, the focus waits for the window to show:
+// meanwhile the hidden window does not become the active one, which takes the keys.
+TEST(Keys, AFocusGivenWhileHiddenIsTakenWhenTheWindowShows) {
+    RecordingForm built;
+    built.runtime.giveFocus(unit::编辑框2);
+    const HWND box = built.unit(unit::编辑框2);
+    EXPECT_NE(GetActiveWindow(), built.runtime.window());
+    EXPECT_NE(GetFocus(), box);
+    built.runtime.showIfStillThere();
+    EXPECT_EQ(GetFocus(), box);
+}
+
 // The page is asked for when the start-up sets it, before the window shows,
 // and on a thread of its own: the start-up does not wait for it.
 TEST(HiddenView, APageIsFetchedAsSoonAsItIsSet) {
