@@ -8,7 +8,9 @@ time from launch until its window is mapped and the median peak memory (the
 program process's peak resident set, once its start-up is over), with a warm wineserver on the
 desktop tests' display, against bench/win32/win32_startup_floor.exe, a bare
 Win32 window with a tray icon (budgets: 1.5 times the start-up, 6 MiB more
-memory). Both are timed stripped, as
+memory). The same floor built to make the widget's six start-up requests
+through WinHTTP first, bench/win32/win32_startup_floor_reads.exe, shows what
+the network alone costs. All are timed stripped, as
 they ship: Wine maps a debug build's eight megabytes of debug information at
 every start. Each round starts both, one after the other, and the ratio is the
 median of the rounds' ratios, so that a machine busy with other work for a
@@ -89,7 +91,9 @@ def main():
 
     scratch = tempfile.mkdtemp(prefix="qc-budget-")
     programs = {"qingchuang": stripped(os.path.join(build, "qingchuang.exe"), scratch),
-                "startup_floor": stripped(os.path.join(build, "bench", "win32", "win32_startup_floor.exe"), scratch)}
+                "startup_floor": stripped(os.path.join(build, "bench", "win32", "win32_startup_floor.exe"), scratch),
+                "floor_reads": stripped(os.path.join(build, "bench", "win32", "win32_startup_floor_reads.exe"),
+                                        scratch)}
     size = os.path.getsize(programs["qingchuang"])
     print(f"{'stripped exe':>14}: {size} bytes, {size / SIZE_BUDGET:.2f} of the 1 MiB budget")
 
@@ -132,6 +136,10 @@ def main():
     floor_peak = statistics.median(memory["startup_floor"])
     print(f"{'peak memory':>14}: {widget_peak:.1f} MiB against {floor_peak:.1f} MiB, "
           f"+{widget_peak - floor_peak:.1f} MiB (budget +{MEMORY_BUDGET_MIB} MiB)")
+    reads_ratio = statistics.median(r / f for r, f in zip(results["floor_reads"], results["startup_floor"]))
+    reads_peak = statistics.median(memory["floor_reads"])
+    print(f"{'floor + reads':>14}: start-up x{reads_ratio:.2f}, peak memory +{reads_peak - floor_peak:.1f} MiB: "
+          "the requests through WinHTTP and nothing else")
 
 
 if __name__ == "__main__":
