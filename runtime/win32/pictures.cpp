@@ -49,6 +49,7 @@ struct Decoders {
     std::mutex mutex;
     HMODULE library = nullptr;
     IWICImagingFactory* factory = nullptr;
+    bool released = false;
 };
 
 Decoders& decoders() {
@@ -96,9 +97,16 @@ std::optional<std::vector<std::uint32_t>> decodeToBgra(std::string_view encoded,
 
 }  // namespace
 
+void prepareDecoders() {
+    Decoders& shared = decoders();
+    const std::lock_guard lock(shared.mutex);
+    if (!shared.released) imagingFactory();
+}
+
 void releaseDecoders() {
     Decoders& shared = decoders();
     const std::lock_guard lock(shared.mutex);
+    shared.released = true;
     if (shared.factory) shared.factory->Release();
     shared.factory = nullptr;
     if (shared.library) FreeLibrary(shared.library);

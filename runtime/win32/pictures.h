@@ -40,6 +40,9 @@ private:
 
 // Nothing for bytes WIC cannot decode (the empty view included). Needs no COM.
 std::optional<Picture> decodePicture(std::string_view encoded);
+// Loads WIC's decoders ahead of the first decode, unless the pictures have
+// been made and the decoders let go already.
+void prepareDecoders();
 // Lets WIC's decoders go once every picture is made; a later decode loads
 // them again.
 void releaseDecoders();

@@ -120,7 +120,15 @@ void showFatalError(const Text& message) {
 }
 
 Win32Runtime::Win32Runtime(std::string probeUrl, std::string serverBaseUrl)
-    : probeUrl_(std::move(probeUrl)), serverBaseUrl_(std::move(serverBaseUrl)) {
+    : probeUrl_(std::move(probeUrl)), serverBaseUrl_(std::move(serverBaseUrl)),
+      worker_(std::make_unique<WorkThread>()),
+      startupProbeProxy_(std::make_shared<std::optional<ProxyChoice>>()) {
+    // While this thread waits for the display, the worker loads what the
+    // pictures and the reads need, and looks up the proxy of the start-up's
+    // online check, which would otherwise hold its last step.
+    worker_->post(&prepareDecoders);
+    worker_->post(&prepareHttpReads);
+    worker_->post([probe = probeUrl_, proxy = startupProbeProxy_] { *proxy = probeProxy(probe); });
     registerWindowClass();
     taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
 }
@@ -189,8 +197,6 @@ void Win32Runtime::build(const Form& form) {
     SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32Runtime::windowProc));
     setWindowIcons();
     tray_ = std::make_unique<TrayIcon>(window_, trayMessage);
-    worker_ = std::make_unique<WorkThread>();
-    worker_->post(&prepareHttpReads);
     std::vector<ButtonPictures> pictures = decoding.get();
     // The pictures are made: nothing else of the program decodes one.
     releaseDecoders();
@@ -237,9 +243,10 @@ void Win32Runtime::showFromHidden() {
     ShowWindow(window_, IsIconic(window_) ? SW_RESTORE : SW_SHOW);
     placed_->shown();
     SetForegroundWindow(window_);
-    if (focusOnShowing_) SetFocus(std::exchange(focusOnShowing_, nullptr));
     // The units too, at once: the window no longer paints its surface under them.
     RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    // Painted first, then focused: the focus waits on the X server.
+    if (focusOnShowing_) SetFocus(std::exchange(focusOnShowing_, nullptr));
     completeUnits();
 }
 
@@ -654,7 +661,11 @@ bool Win32Runtime::isOnline() {
     if (!usable()) return true;
     auto check = std::make_shared<OnlineCheck>(probeUrl_);
     auto online = std::make_shared<bool>(false);
-    const bool done = runWhilePumping([check, online] { *online = check->check(); }, [check] { check->abort(); });
+    // On the worker, after the lookup it was given at start: the first check takes that proxy.
+    const auto run = [check, online, proxy = startupProbeProxy_] {
+        *online = check->check(std::exchange(*proxy, std::nullopt));
+    };
+    const bool done = runWhilePumping(run, [check] { check->abort(); });
     return !done || *online;
 }
 

@@ -15,6 +15,7 @@
 #include "runtime/runtime.h"
 #include "runtime/win32/com_scope.h"
 #include "runtime/win32/display_scale.h"
+#include "runtime/win32/net/user_proxy.h"
 #include "runtime/win32/picture_button.h"
 #include "runtime/win32/placed_window.h"
 #include "runtime/win32/tray_icon.h"
@@ -110,9 +111,12 @@ private:
 
     std::string probeUrl_;
     std::string serverBaseUrl_;
-    // Runs the reads and the online check; started with the window, so that
-    // it has loaded what the first read needs by then.
+    // Runs the reads and the online check; started with the runtime, so that
+    // it has loaded what the pictures and the first read need by then.
     std::unique_ptr<WorkThread> worker_;
+    // The proxy for the start-up's online check, looked up by the worker at
+    // start; taken, on the worker, by the first check. Later checks look anew.
+    std::shared_ptr<std::optional<ProxyChoice>> startupProbeProxy_;
     // Only the shell needs COM, and starting it costs more than showing the
     // window: it starts at the first link opened.
     std::optional<ComScope> com_;

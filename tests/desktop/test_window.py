@@ -34,9 +34,14 @@ class Window(DesktopCase):
 
     def test_surface_is_sky_blue_and_button_glyphs_darken_under_the_pointer(self):
         program = self.launch_shown(quote_site("1", {"1": QUOTE}))
-        whole = self.desktop.grab(program.screen_rect((0, 0, *WINDOW_SIZE)))
-        for point in (BARE_SURFACE, (180, 29), (180, 203), center(QUOTE_TEXT)):
-            self.assertEqual(whole.pixel(*program.at(*point)), SKY_BLUE, f"colour at window point {point}")
+        points = (BARE_SURFACE, (180, 29), (180, 203), center(QUOTE_TEXT))
+
+        def colours():
+            whole = self.desktop.grab(program.screen_rect((0, 0, *WINDOW_SIZE)))
+            return [whole.pixel(*program.at(*point)) for point in points]
+        # Shown is not yet painted: the first frame may still be on its way.
+        wait_until(lambda: colours() == [SKY_BLUE] * len(points), f"sky blue at the window points {points}",
+                   timeout=5)
 
         away = program.at(*center(QUOTE_TEXT))
         for name, rect in (("关闭", CLOSE_BUTTON), ("最小化", MINIMISE_BUTTON), ("图形按钮1", NEXT_BAR)):

@@ -81,6 +81,15 @@ bool hasNetworkInterface() {
     return listsUsableIpv4Address() || hasUsableAdapter();
 }
 
+namespace {
+
+ProxyChoice userProxyForProbe(const WebAddress& probe) {
+    return userProxyFor(widenAscii((probe.secure ? "https://" : "http://") + probe.host + ":" +
+                                   std::to_string(probe.port) + probe.target));
+}
+
+}  // namespace
+
 struct OnlineCheck::State {
     std::optional<WebAddress> probe;
     std::chrono::milliseconds timeout;
@@ -99,16 +108,14 @@ void OnlineCheck::abort() {
     state_->aborted.raise();
 }
 
-bool OnlineCheck::check() {
-    return hasNetworkInterface() && probeAnswers();
+bool OnlineCheck::check(const std::optional<ProxyChoice>& proxy) {
+    return hasNetworkInterface() && probeAnswers(proxy);
 }
 
-bool OnlineCheck::probeAnswers() {
+bool OnlineCheck::probeAnswers(const std::optional<ProxyChoice>& given) {
     if (!state_->probe || state_->aborted.raised()) return false;
     const auto deadline = Clock::now() + state_->timeout;
-    const WebAddress& probe = *state_->probe;
-    const ProxyChoice proxy = userProxyFor(widenAscii((probe.secure ? "https://" : "http://") + probe.host + ":" +
-                                                      std::to_string(probe.port) + probe.target));
+    const ProxyChoice proxy = given ? *given : userProxyForProbe(*state_->probe);
     if (Clock::now() >= deadline || state_->aborted.raised()) return false;
     static const std::wstring userAgent = widenAscii(probeUserAgent);
     Exchange exchange({userAgent.c_str(), proxy.access, state_->timeout, state_->timeout, deadline,
@@ -117,6 +124,12 @@ bool OnlineCheck::probeAnswers() {
     const auto response = exchange.get(*state_->probe, nullptr, L"Cache-Control: no-cache\r\n");
     // A status line is the answer; the body does not matter.
     return response && response->status() > 0;
+}
+
+std::optional<ProxyChoice> probeProxy(const std::string& probeUrl) {
+    const auto probe = parseWebAddress(probeUrl);
+    if (!probe) return std::nullopt;
+    return userProxyForProbe(*probe);
 }
 
 bool isOnline(const std::string& probeUrl) {

@@ -7,9 +7,11 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "runtime/network_limits.h"
+#include "runtime/win32/net/user_proxy.h"
 
 namespace qc::win32 {
 
@@ -30,17 +32,22 @@ public:
     OnlineCheck& operator=(const OnlineCheck&) = delete;
 
     // hasNetworkInterface(), then one GET of the probe through the proxy of the
-    // current user's Internet settings (user_proxy.h): true when any HTTP response comes back within the time-out,
-    // whatever its status. False once aborted.
-    bool check();
+    // current user's Internet settings (user_proxy.h), or through `proxy` when
+    // it was looked up beforehand: true when any HTTP response comes back
+    // within the time-out, whatever its status. False once aborted.
+    bool check(const std::optional<ProxyChoice>& proxy = std::nullopt);
     // Only the probe, without asking for adapters first.
-    bool probeAnswers();
+    bool probeAnswers(const std::optional<ProxyChoice>& proxy = std::nullopt);
     void abort();
 
 private:
     struct State;
     std::unique_ptr<State> state_;
 };
+
+// The proxy the user's settings choose for the probe; nothing for an address
+// that is no web address.
+std::optional<ProxyChoice> probeProxy(const std::string& probeUrl);
 
 // OnlineCheck(probeUrl).check(), on the calling thread.
 bool isOnline(const std::string& probeUrl);

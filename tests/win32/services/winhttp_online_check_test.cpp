@@ -4,6 +4,7 @@
 #include "online_check_cases.h"
 
 #include <future>
+#include <optional>
 #include <vector>
 
 #include "http_read_backend.h"
@@ -112,6 +113,25 @@ TEST(UserProxy, TheProbeTakesTheProxyOfTheUsersSettings) {
             << c.name;
         EXPECT_EQ(proxy.requests().size() - before, c.proxied) << c.name;
     }
+}
+
+// The proxy looked up before the check, as the program does while it makes
+// its window, is the one the check takes, even once the settings have changed;
+// a check given none looks at the settings again.
+TEST(UserProxy, ACheckTakesTheProxyLookedUpBeforeIt) {
+    LoopbackServer proxy;
+    const RefusingPort nothing;
+    const std::string probe = nothing.url("/generate_204");
+    std::optional<win32::ProxyChoice> lookedUp;
+    {
+        const UserProxySettings settings(UserProxySettings::direct | UserProxySettings::named,
+                                         "127.0.0.1:" + std::to_string(proxy.port()), "");
+        lookedUp = win32::probeProxy(probe);
+    }
+    EXPECT_TRUE(win32::OnlineCheck(probe, 3s).probeAnswers(lookedUp)) << "not through the proxy looked up";
+    EXPECT_EQ(proxy.requests().size(), 1u);
+    EXPECT_FALSE(win32::OnlineCheck(probe, 3s).probeAnswers()) << "the proxy of settings that are gone";
+    EXPECT_EQ(proxy.requests().size(), 1u);
 }
 
 TEST(AddressTable, OnlyAConnectedAddressOutsideLoopbackCounts) {
