@@ -17,28 +17,37 @@ constexpr UINT iconId = 1;
 TrayIcon::TrayIcon(HWND owner, UINT callbackMessage)
     : owner_(owner),
       callbackMessage_(callbackMessage),
-      appliedEvent_(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
-      thread_([this] { serve(); }) {}
+      appliedEvent_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
 
 TrayIcon::~TrayIcon() {
     remove();
-    {
-        const std::lock_guard lock(mutex_);
-        ending_ = true;
-    }
-    wake_.notify_one();
-    thread_.join();
+    // The last thread has applied the removal and is ending, or has ended.
+    if (thread_.joinable()) thread_.join();
     if (icon_) DestroyIcon(icon_);
     CloseHandle(appliedEvent_);
+}
+
+std::uint64_t TrayIcon::ask(Request request) {
+    const std::lock_guard lock(mutex_);
+    requests_.push_back(std::move(request));
+    if (!serving_) {
+        // The thread before, if any, has let go of the requests and is ending.
+        if (thread_.joinable()) thread_.join();
+        serving_ = true;
+        thread_ = std::thread([this] { serve(); });
+    }
+    return ++asked_;
 }
 
 void TrayIcon::serve() {
     for (;;) {
         Request request;
         {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return ending_ || !requests_.empty(); });
-            if (requests_.empty()) return;
+            const std::lock_guard lock(mutex_);
+            if (requests_.empty()) {
+                serving_ = false;
+                return;
+            }
             request = std::move(requests_.front());
             requests_.pop_front();
         }
@@ -103,30 +112,11 @@ bool TrayIcon::add() {
     return true;
 }
 
-void TrayIcon::set(HICON icon, const std::wstring& tooltip) {
-    const std::lock_guard lock(mutex_);
-    requests_.push_back({Action::Set, icon, tooltip});
-    ++asked_;
-    wake_.notify_one();
-}
+void TrayIcon::set(HICON icon, const std::wstring& tooltip) { ask({Action::Set, icon, tooltip}); }
 
-void TrayIcon::remove() {
-    std::uint64_t request = 0;
-    {
-        const std::lock_guard lock(mutex_);
-        requests_.push_back({Action::Remove});
-        request = ++asked_;
-        wake_.notify_one();
-    }
-    waitUntilApplied(request);
-}
+void TrayIcon::remove() { waitUntilApplied(ask({Action::Remove})); }
 
-void TrayIcon::restore() {
-    const std::lock_guard lock(mutex_);
-    requests_.push_back({Action::Restore});
-    ++asked_;
-    wake_.notify_one();
-}
+void TrayIcon::restore() { ask({Action::Restore}); }
 
 void TrayIcon::waitForShell(std::chrono::milliseconds limit) {
     std::uint64_t request = 0;

@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -17,6 +16,9 @@ namespace qc::win32 {
 // The shell takes each change on a thread of the icon's own, in the order
 // asked: under Wine the shell's answer to a new icon takes tens of
 // milliseconds, which the window would otherwise wait for before it shows.
+// The thread ends once it has nothing left to do and a change starts another:
+// under Wine a thread holds a megabyte for as long as it lives, and the icon
+// changes only at start, at exit and when the shell restarts.
 class TrayIcon {
 public:
     // Notifications arrive at `owner` as `callbackMessage`.
@@ -49,6 +51,9 @@ private:
         std::wstring tooltip;
     };
 
+    // Queues the request, with a thread to take it when none is running;
+    // returns its number.
+    std::uint64_t ask(Request request);
     void serve();
     void apply(Request& request);
     // `hidden` sets whether the shell shows the icon; unset leaves it as it is.
@@ -57,7 +62,7 @@ private:
     // False when `limit` passed first.
     bool waitUntilApplied(std::uint64_t request, DWORD limitMs = INFINITE);
 
-    // Touched only on the icon's thread.
+    // Touched only on the icon's thread of the moment.
     HWND owner_;
     UINT callbackMessage_;
     HICON icon_ = nullptr;
@@ -66,12 +71,11 @@ private:
     bool wanted_ = false;  // set and not removed
 
     std::mutex mutex_;
-    std::condition_variable wake_;
     std::deque<Request> requests_;
     std::uint64_t asked_ = 0;
     std::uint64_t applied_ = 0;
     HANDLE appliedEvent_;  // set whenever `applied_` grows
-    bool ending_ = false;
+    bool serving_ = false;  // a thread is taking the requests
     std::thread thread_;
 };
 
