@@ -16,6 +16,24 @@ int flooredQuotient(std::int64_t numerator, std::int64_t denominator) {
     return static_cast<int>(quotient * denominator > numerator ? quotient - 1 : quotient);
 }
 
+// A window's rectangle carried into the other measure by `convert`. One over
+// the screen's left, top or right edge keeps exactly the converted part of
+// itself on screen there. The screen is `fromScreen` wide in the measure the
+// rectangle comes in and `toScreen` in the one it goes to.
+template <typename Convert>
+Rect windowAcross(const Rect& from, int fromScreen, int toScreen, Convert convert) {
+    const int width = convert(from.width);
+    const int height = convert(from.height);
+    int left = convert(from.left);
+    if (from.left < 0) {
+        left = convert(from.left + from.width) - width;
+    } else if (from.left + from.width >= fromScreen) {
+        left = toScreen - convert(fromScreen - from.left);
+    }
+    const int top = from.top < 0 ? convert(from.top + from.height) - height : convert(from.top);
+    return {left, top, width, height};
+}
+
 }  // namespace
 
 int DisplayScale::pixels(int formUnits) const { return roundedQuotient(std::int64_t{formUnits} * dpi_, formDpi); }
@@ -31,31 +49,13 @@ Rect DisplayScale::unitPixels(const Rect& form) const {
 }
 
 Rect DisplayScale::windowPixels(const Rect& form, int screenPixels) const {
-    const int width = pixels(form.width);
-    const int height = pixels(form.height);
-    const int screen = screenFormUnits(screenPixels);
-    int left = pixels(form.left);
-    if (form.left < 0) {
-        left = pixels(form.left + form.width) - width;
-    } else if (form.left + form.width >= screen) {
-        left = screenPixels - pixels(screen - form.left);
-    }
-    const int top = form.top < 0 ? pixels(form.top + form.height) - height : pixels(form.top);
-    return {left, top, width, height};
+    return windowAcross(form, screenFormUnits(screenPixels), screenPixels,
+                        [this](int length) { return pixels(length); });
 }
 
 Rect DisplayScale::windowFormUnits(const Rect& shown, int screenPixels) const {
-    const int width = formUnits(shown.width);
-    const int height = formUnits(shown.height);
-    const int screen = screenFormUnits(screenPixels);
-    int left = formUnits(shown.left);
-    if (shown.left < 0) {
-        left = formUnits(shown.left + shown.width) - width;
-    } else if (shown.left + shown.width >= screenPixels) {
-        left = screen - formUnits(screenPixels - shown.left);
-    }
-    const int top = shown.top < 0 ? formUnits(shown.top + shown.height) - height : formUnits(shown.top);
-    return {left, top, width, height};
+    return windowAcross(shown, screenPixels, screenFormUnits(screenPixels),
+                        [this](int length) { return formUnits(length); });
 }
 
 }  // namespace qc::win32
