@@ -23,13 +23,16 @@
 #include "runtime/win32/wide_text.h"
 #include "runtime/win32/win32_runtime.h"
 #include "tests/win32/backend/recording_form.h"
+#include "tests/win32/backend/shell_icon.h"
 #include "tests/net/loopback_server.h"
 
 namespace qc::win32 {
 namespace {
 
 using testbed::pumpFor;
+using testbed::becomesWithin5s;
 using testbed::RecordingForm;
+using testbed::shellHoldsIcon;
 using testbed::testServer;
 using testbed::trayMessage;
 
@@ -209,38 +212,20 @@ TEST(HiddenView, APageIsFetchedAsSoonAsItIsSet) {
     EXPECT_FALSE(IsWindowVisible(built.runtime.window()));
 }
 
-// The shell's icon of the window, asked for as only a change of the icon it holds can be.
-bool shellHoldsTheIconOf(HWND window) {
-    NOTIFYICONDATAW data{};
-    data.cbSize = sizeof data;
-    data.hWnd = window;
-    data.uID = 1;
-    return Shell_NotifyIconW(NIM_MODIFY, &data);
-}
-
-bool becomesWithin5s(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        pumpFor(10);
-    }
-    return true;
-}
-
 // A shell that starts anew has none of the icons of the one before, and
 // tells every window so with TaskbarCreated.
 TEST(Tray, TheIconComesBackWhenTheShellStartsAnew) {
     RecordingForm built;
     HWND window = built.runtime.window();
     built.runtime.setTrayIcon(ByteSet{std::string(assets::programIcon())}, "晴窗拾句"_gbk);
-    ASSERT_TRUE(becomesWithin5s([window] { return shellHoldsTheIconOf(window); })) << "the icon never showed";
+    ASSERT_TRUE(becomesWithin5s([window] { return shellHoldsIcon(window); })) << "the icon never showed";
     NOTIFYICONDATAW lost{};
     lost.cbSize = sizeof lost;
     lost.hWnd = window;
     lost.uID = 1;
     ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &lost));
     PostMessageW(window, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
-    EXPECT_TRUE(becomesWithin5s([window] { return shellHoldsTheIconOf(window); }))
+    EXPECT_TRUE(becomesWithin5s([window] { return shellHoldsIcon(window); }))
         << "the icon did not come back: the user has no tray menu and no way to show a hidden window";
 }
 

@@ -1,4 +1,4 @@
-// The tray icon under Wine's shell: its changes go on its own thread, yet a
+// The tray icon under Wine's shell: its changes go on a thread of its own, yet a
 // removal has reached the shell by the time remove() returns, and restore()
 // brings back an icon the shell has lost without doubling one it kept.
 
@@ -6,13 +6,14 @@
 #include <shellapi.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-
 #include "runtime/win32/tray_icon.h"
+#include "tests/win32/backend/shell_icon.h"
 
 namespace qc::win32 {
 namespace {
+
+using testbed::becomesWithin5s;
+using testbed::shellHoldsIcon;
 
 constexpr UINT trayMessage = WM_APP + 1;
 constexpr UINT iconId = 1;
@@ -25,38 +26,22 @@ struct OwnerWindow {
 
 HICON someIcon() { return CopyIcon(LoadIconW(nullptr, IDI_APPLICATION)); }
 
-// Only an icon the shell holds can be changed.
-bool shellHolds(HWND owner) {
-    NOTIFYICONDATAW data{};
-    data.cbSize = sizeof data;
-    data.hWnd = owner;
-    data.uID = iconId;
-    return Shell_NotifyIconW(NIM_MODIFY, &data);
-}
-
-bool becomes(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        Sleep(10);
-    }
-    return true;
-}
-
 TEST(TrayIcon, ARemovalHasReachedTheShellWhenRemoveOrTheDestructorReturns) {
     OwnerWindow owner;
     {
         TrayIcon tray(owner.handle, trayMessage);
         tray.set(someIcon(), L"一");
         tray.set(someIcon(), L"二");
-        ASSERT_TRUE(becomes([&] { return shellHolds(owner.handle); })) << "the icon never reached the shell";
+        ASSERT_TRUE(becomesWithin5s([&] { return shellHoldsIcon(owner.handle); }))
+            << "the icon never reached the shell";
         tray.remove();
-        EXPECT_FALSE(shellHolds(owner.handle)) << "remove() returned before the shell let the icon go";
+        EXPECT_FALSE(shellHoldsIcon(owner.handle)) << "remove() returned before the shell let the icon go";
 
         tray.set(someIcon(), L"三");
-        ASSERT_TRUE(becomes([&] { return shellHolds(owner.handle); })) << "a removed icon was not shown again";
+        ASSERT_TRUE(becomesWithin5s([&] { return shellHoldsIcon(owner.handle); }))
+            << "a removed icon was not shown again";
     }
-    EXPECT_FALSE(shellHolds(owner.handle)) << "the icon outlived its owner object";
+    EXPECT_FALSE(shellHoldsIcon(owner.handle)) << "the icon outlived its owner object";
 }
 
 // A shell sends TaskbarCreated when it starts, and also when it rebuilds a
@@ -66,7 +51,7 @@ TEST(TrayIcon, RestoreLeavesOneIconThatRemoveTakesAwayWhetherTheShellLostItOrNot
         OwnerWindow owner;
         TrayIcon tray(owner.handle, trayMessage);
         tray.set(someIcon(), L"一");
-        ASSERT_TRUE(becomes([&] { return shellHolds(owner.handle); }));
+        ASSERT_TRUE(becomesWithin5s([&] { return shellHoldsIcon(owner.handle); }));
         if (shellLostIt) {
             NOTIFYICONDATAW lost{};
             lost.cbSize = sizeof lost;
@@ -75,9 +60,10 @@ TEST(TrayIcon, RestoreLeavesOneIconThatRemoveTakesAwayWhetherTheShellLostItOrNot
             ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &lost));
         }
         tray.restore();
-        EXPECT_TRUE(becomes([&] { return shellHolds(owner.handle); })) << shellLostIt;
+        EXPECT_TRUE(becomesWithin5s([&] { return shellHoldsIcon(owner.handle); })) << shellLostIt;
         tray.remove();
-        EXPECT_FALSE(shellHolds(owner.handle)) << "the icon outlived the program, lost by the shell: " << shellLostIt;
+        EXPECT_FALSE(shellHoldsIcon(owner.handle))
+            << "the icon outlived the program, lost by the shell: " << shellLostIt;
     }
 }
 
