@@ -16,9 +16,10 @@ int hexValue(char c) {
     return (c | 0x20) - 'a' + 10;
 }
 
-bool startsWithFileScheme(std::string_view url) {
-    if (url.size() < fileScheme.size()) return false;
-    return std::equal(fileScheme.begin(), fileScheme.end(), url.begin(),
+// Whether `text` starts with `lowerCase`, the case of ASCII letters aside.
+bool startsWithAnyCase(std::string_view text, std::string_view lowerCase) {
+    return text.size() >= lowerCase.size() &&
+           std::equal(lowerCase.begin(), lowerCase.end(), text.begin(),
                       [](char expected, char c) { return expected == (c >= 'A' && c <= 'Z' ? c | 0x20 : c); });
 }
 
@@ -105,14 +106,12 @@ std::string percentEncodedPath(std::string_view utf8) {
 
 }  // namespace
 
-bool isFolderAddress(std::string_view url) {
-    return url.size() >= 5 && std::equal(url.begin(), url.begin() + 5, "file:", [](char c, char expected) {
-               return (c >= 'A' && c <= 'Z' ? c | 0x20 : c) == expected;
-           });
-}
+bool isFolderAddress(std::string_view url) { return startsWithAnyCase(url, "file:"); }
 
 std::optional<std::string> folderOfBaseUrl(std::string_view baseUrl) {
-    if (!startsWithFileScheme(baseUrl) || baseUrl.find_first_of("?#") != std::string_view::npos) return std::nullopt;
+    if (!startsWithAnyCase(baseUrl, fileScheme) || baseUrl.find_first_of("?#") != std::string_view::npos) {
+        return std::nullopt;
+    }
     auto decoded = percentDecoded(baseUrl.substr(fileScheme.size() - 1));
     // A share ("//server/…") is no folder of this machine.
     if (!decoded || !isPlainUtf8(*decoded) || decoded->find('\\') != std::string::npos || decoded->starts_with("//")) {
