@@ -152,6 +152,12 @@ class AtTwoHundredPercent(ScaledDisplay):
     log_pixels = 192
 
 
+class AtOneHundredAndFiftyPercentUnderOpenbox(ScaledDisplay):
+    """Where a window manager takes the window's moves and frames it."""
+    log_pixels = 144
+    window_manager = "openbox"
+
+
 del ScaledDisplay  # a base, not a case of its own
 
 
