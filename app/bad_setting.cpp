@@ -18,7 +18,8 @@ std::optional<Settings> settingsOrReport(const std::function<bool()>& needsBox, 
         const bool box = needsBox();
         std::fprintf(stderr, "qingchuang: %s\n", error.what());
         std::fflush(stderr);
-        if (box) showBox(error.shortMessage(longestValueInBox), "晴窗拾句");
+        // The reader's own language first; the technical line is for whoever helps.
+        if (box) showBox(error.advice() + "\n\n" + error.shortMessage(longestValueInBox), "晴窗拾句");
         return std::nullopt;
     }
 }

@@ -20,7 +20,8 @@ using ShowBox = std::function<void(const std::string& text, const std::string& c
 
 // The settings; or nothing, once the reason is on stderr whole, after the
 // program's name, and, when `needsBox` says so (asked before anything is
-// written), in a box with the value shortened to fit the screen.
+// written), in a box that first says in Chinese what is wrong and what to
+// set, then gives the same line with the value shortened to fit the screen.
 std::optional<Settings> settingsOrReport(const std::function<bool()>& needsBox, const ShowBox& showBox);
 
 }  // namespace qc

@@ -41,6 +41,8 @@ std::string withProgramFolder(std::string_view url);
 // The platform's pieces.
 // The folder of the running program's executable.
 std::string programFolder();
+// Whether `path` is a folder, after its links.
+bool isFolder(const std::string& path);
 // At most maxBytes of `file`, when it is a regular file that lies inside
 // `folder` once the links on the way to each have been followed; else nothing.
 ByteSet readFileInside(const std::string& folder, const std::string& file, std::size_t maxBytes);

@@ -35,6 +35,11 @@ std::string programFolder() {
     return name.substr(0, std::max<std::size_t>(name.rfind('/'), 1));
 }
 
+bool isFolder(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 ByteSet readFileInside(const std::string& folder, const std::string& file, std::size_t maxBytes) {
     const auto root = realPath(folder);
     const auto target = realPath(file);

@@ -64,6 +64,11 @@ std::string programFolder() {
 
 // The checks are made on the handles that are read, so that where the file
 // lies and what is read from it cannot differ.
+bool isFolder(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(wideFromUtf8(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 ByteSet readFileInside(const std::string& folder, const std::string& file, std::size_t maxBytes) {
     constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     const Handle root(CreateFileW(wideFromUtf8(folder).c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING,

@@ -1,5 +1,6 @@
 #include "runtime/settings.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -10,13 +11,22 @@
 namespace qc {
 namespace {
 
+constexpr const char* serverName = "QINGCHUANG_SERVER_URL";
+constexpr const char* probeName = "QINGCHUANG_PROBE_URL";
+
+// What the reader is told the address is for, by variable.
+std::string addressFor(const char* name) {
+    return name == std::string_view(serverName) ? "语录服务器的地址" : "联网检查的地址";
+}
+
 // A blank would be percent-encoded by a read; in a setting it is a slip.
 bool holdsBlank(std::string_view value) {
     return value.find_first_of(" \t\r\n") != std::string_view::npos;
 }
 
-// Port 0 is no port a server listens on.
-bool namesPortZero(std::string_view url) {
+// A URL whose port is written but is none a server listens on: 0, a sign,
+// anything but a number from 1 to 65535.
+bool namesImpossiblePort(std::string_view url) {
     const std::size_t slashes = url.find("//");
     if (slashes == std::string_view::npos) return false;
     std::string_view authority = url.substr(slashes + 2);
@@ -25,21 +35,56 @@ bool namesPortZero(std::string_view url) {
     const std::size_t colon = authority.find(':', authority.starts_with('[') ? authority.find(']') : 0);
     if (colon == std::string_view::npos) return false;
     const std::string_view port = authority.substr(colon + 1);
-    return !port.empty() && port.find_first_not_of('0') == std::string_view::npos;
+    // An empty port is the scheme's own.
+    if (port.empty()) return false;
+    if (port.find_first_not_of("0123456789") != std::string_view::npos) return true;
+    const std::string_view digits = port.substr(std::min(port.find_first_not_of('0'), port.size()));
+    return digits.empty() || digits.size() > 5 || std::stoul(std::string(digits)) > 65535;
 }
 
-bool isWebAddress(const std::string& value) {
-    return webAddressForRead(value) && !holdsBlank(value) && !namesPortZero(value);
+void requirePossiblePort(const char* name, const std::string& value) {
+    if (namesImpossiblePort(value)) {
+        throw SettingsError(name, "must name a port from 1 to 65535", value,
+                            addressFor(name) + "里的端口号不对。请把 " + name + " 的端口设为 1 到 65535 之间的数。");
+    }
+}
+
+// Only in what looks like a URL: a value that is none at all is told so.
+void requireNoBlank(const char* name, const std::string& value) {
+    if (value.find("://") != std::string::npos && holdsBlank(value)) {
+        throw SettingsError(name, "must hold no blank", value,
+                            addressFor(name) + "里有空格。请把 " + name + " 设为不含空格的地址。");
+    }
 }
 
 void requireWebAddress(const char* name, const std::string& value) {
-    if (!isWebAddress(value)) throw SettingsError(name, "must be an http or https URL", value);
+    requirePossiblePort(name, value);
+    requireNoBlank(name, value);
+    if (!webAddressForRead(value)) {
+        throw SettingsError(name, "must be an http or https URL", value,
+                            addressFor(name) + "用不了。请把 " + name + " 设为 http:// 或 https:// 开头的地址。");
+    }
 }
 
 // The quote server may also be a folder (runtime/folder_read.h).
 void requireServerAddress(const std::string& value) {
-    if (!isWebAddress(value) && !folderOfBaseUrl(value)) {
-        throw SettingsError("QINGCHUANG_SERVER_URL", "must be an http, https or file:/// URL", value);
+    if (folderOfBaseUrl(value)) return;
+    requirePossiblePort(serverName, value);
+    requireNoBlank(serverName, value);
+    if (!webAddressForRead(value)) {
+        throw SettingsError(serverName, "must be an http, https or file:/// URL", value,
+                            "语录服务器的地址用不了。请把 QINGCHUANG_SERVER_URL 设为 http://、https:// 或 file:/// "
+                            "开头的地址。");
+    }
+}
+
+// A folder that is not there would show an empty widget with no word why.
+void requireFolderThere(const std::string& value) {
+    const auto folder = folderOfBaseUrl(value);
+    if (folder && !isFolder(*folder)) {
+        throw SettingsError(serverName, "must name a folder that exists", value,
+                            "找不到语录文件夹。请把 QINGCHUANG_SERVER_URL 设为一个存在的文件夹：file:/// "
+                            "加上它的绝对路径，以“/”结尾。");
     }
 }
 
@@ -61,10 +106,12 @@ std::size_t utf8Length(std::string_view text) {
 
 }  // namespace
 
-SettingsError::SettingsError(const std::string& name, const std::string& rule, std::string value)
+SettingsError::SettingsError(const std::string& name, const std::string& rule, std::string value,
+                             std::string advice)
     : std::runtime_error(name + " " + rule + ", not \"" + value + "\""),
       start_(name + " " + rule + ", not "),
-      value_(std::move(value)) {}
+      value_(std::move(value)),
+      advice_(std::move(advice)) {}
 
 std::string SettingsError::shortMessage(std::size_t longestValue) const {
     const std::size_t length = utf8Length(value_);
@@ -81,15 +128,17 @@ std::string SettingsError::shortMessage(std::size_t longestValue) const {
 Settings loadSettings(const EnvironmentLookup& lookup) {
     const Settings settings{
         // The built-in server may be the folder beside the program.
-        lookup("QINGCHUANG_SERVER_URL").value_or(withProgramFolder(QINGCHUANG_SERVER_URL)),
-        lookup("QINGCHUANG_PROBE_URL").value_or(QINGCHUANG_PROBE_URL),
+        lookup(serverName).value_or(withProgramFolder(QINGCHUANG_SERVER_URL)),
+        lookup(probeName).value_or(QINGCHUANG_PROBE_URL),
     };
     requireServerAddress(settings.serverBaseUrl);
     // Every server file's address is this base with a path appended.
     if (!settings.serverBaseUrl.ends_with('/')) {
-        throw SettingsError("QINGCHUANG_SERVER_URL", "must end in \"/\"", settings.serverBaseUrl);
+        throw SettingsError(serverName, "must end in \"/\"", settings.serverBaseUrl,
+                            "语录服务器的地址要以“/”结尾。请在 QINGCHUANG_SERVER_URL 的末尾加上“/”。");
     }
-    requireWebAddress("QINGCHUANG_PROBE_URL", settings.probeUrl);
+    requireFolderThere(settings.serverBaseUrl);
+    requireWebAddress(probeName, settings.probeUrl);
     return settings;
 }
 

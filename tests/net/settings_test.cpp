@@ -24,16 +24,24 @@ Settings loadFrom(const Environment& environment) {
     });
 }
 
+// A folder every machine of the platform has.
 #ifdef _WIN32
-#define QC_FOLDER_URL "file:///C:/qingchuang/www/"
+#define QC_FOLDER_URL "file:///C:/windows/"
 #else
-#define QC_FOLDER_URL "file:///usr/share/qingchuang/www/"
+#define QC_FOLDER_URL "file:///usr/share/"
 #endif
 
-// The built-in server may name the program's folder, found only as it runs.
+// The built-in server may name the program's folder, found only as it runs;
+// a build tree has no sample site there, an installed copy has.
 TEST(Settings, DefaultsComeFromTheBuild) {
+    const std::string server = withProgramFolder(QINGCHUANG_SERVER_URL);
+    const auto folder = folderOfBaseUrl(server);
+    if (folder && !isFolder(*folder)) {
+        EXPECT_THROW(loadFrom({}), SettingsError);
+        return;
+    }
     const Settings settings = loadFrom({});
-    EXPECT_EQ(settings.serverBaseUrl, withProgramFolder(QINGCHUANG_SERVER_URL));
+    EXPECT_EQ(settings.serverBaseUrl, server);
     EXPECT_EQ(settings.probeUrl, QINGCHUANG_PROBE_URL);
 }
 
@@ -69,11 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"QINGCHUANG_SERVER_URL", QC_FOLDER_URL}},
                  {QC_FOLDER_URL, QINGCHUANG_PROBE_URL}},
         GoodCase{"ProbeOverridden",
-                 {{"QINGCHUANG_PROBE_URL", "http://127.0.0.1:9/generate_204"}},
-                 {withProgramFolder(QINGCHUANG_SERVER_URL), "http://127.0.0.1:9/generate_204"}},
+                 {{"QINGCHUANG_SERVER_URL", QC_FOLDER_URL}, {"QINGCHUANG_PROBE_URL", "http://127.0.0.1:9/generate_204"}},
+                 {QC_FOLDER_URL, "http://127.0.0.1:9/generate_204"}},
         GoodCase{"ProbeNeedsNoTrailingSlash",
-                 {{"QINGCHUANG_PROBE_URL", "https://probe.example.org"}},
-                 {withProgramFolder(QINGCHUANG_SERVER_URL), "https://probe.example.org"}},
+                 {{"QINGCHUANG_SERVER_URL", QC_FOLDER_URL}, {"QINGCHUANG_PROBE_URL", "https://probe.example.org"}},
+                 {QC_FOLDER_URL, "https://probe.example.org"}},
         GoodCase{"ServerWithHanPath",
                  {{"QINGCHUANG_SERVER_URL", "http://127.0.0.1:8360/中文/"}},
                  {"http://127.0.0.1:8360/中文/", QINGCHUANG_PROBE_URL}},
@@ -86,6 +94,7 @@ struct BadCase {
     const char* name;
     const char* variable;
     const char* value;
+    const char* rule;  // what the message says is wrong
 };
 
 void PrintTo(const BadCase& c, std::ostream* out) {
@@ -94,40 +103,47 @@ void PrintTo(const BadCase& c, std::ostream* out) {
 
 class BadSettings : public testing::TestWithParam<BadCase> {};
 
-TEST_P(BadSettings, StopWithAMessageNamingVariableAndValue) {
+// The reader is told in Chinese what to set; the line after names the rule
+// broken, the variable and the value.
+TEST_P(BadSettings, StopWithAMessageNamingVariableRuleAndValue) {
     const BadCase& c = GetParam();
+    Environment environment{{"QINGCHUANG_SERVER_URL", QC_FOLDER_URL}};
+    environment[c.variable] = c.value;
     try {
-        loadFrom({{c.variable, c.value}});
+        loadFrom(environment);
         FAIL() << "accepted " << c.variable << "=" << c.value;
     } catch (const SettingsError& error) {
         const std::string message = error.what();
-        EXPECT_NE(message.find(c.variable), std::string::npos) << message;
-        EXPECT_NE(message.find('"' + std::string(c.value) + '"'), std::string::npos) << message;
+        EXPECT_EQ(message, std::string(c.variable) + " " + c.rule + ", not \"" + c.value + '"');
+        EXPECT_NE(error.advice().find("请"), std::string::npos) << error.advice();
+        EXPECT_NE(error.advice().find(c.variable), std::string::npos) << error.advice();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Values, BadSettings,
-    testing::Values(BadCase{"ServerEmpty", "QINGCHUANG_SERVER_URL", ""},
-                    BadCase{"ServerWithoutScheme", "QINGCHUANG_SERVER_URL", "127.0.0.1:8360/"},
-                    BadCase{"ServerFtp", "QINGCHUANG_SERVER_URL", "ftp://quotes.example.org/"},
-                    BadCase{"ServerFolderOnAnotherHost", "QINGCHUANG_SERVER_URL", "file://quotes.example.org/srv/"},
-                    BadCase{"ServerFolderWithoutTrailingSlash", "QINGCHUANG_SERVER_URL", "file:///srv/site"},
-                    BadCase{"ServerWithoutHost", "QINGCHUANG_SERVER_URL", "http:///yulu/"},
-                    BadCase{"ServerWithOneSlash", "QINGCHUANG_SERVER_URL", "http:/quotes.example.org/"},
-                    BadCase{"ServerWithoutTrailingSlash", "QINGCHUANG_SERVER_URL", "http://127.0.0.1:8360"},
-                    BadCase{"ServerPathWithoutTrailingSlash", "QINGCHUANG_SERVER_URL", "https://quotes.example/site"},
-                    BadCase{"ServerPortZero", "QINGCHUANG_SERVER_URL", "http://127.0.0.1:0/"},
-                    BadCase{"ServerPortNegative", "QINGCHUANG_SERVER_URL", "http://127.0.0.1:-1/"},
-                    BadCase{"ServerPortTooLarge", "QINGCHUANG_SERVER_URL", "http://127.0.0.1:65536/"},
-                    BadCase{"ServerWithBlank", "QINGCHUANG_SERVER_URL", "http://127.0.0.1:8360/a b/"},
-                    BadCase{"ServerWithTab", "QINGCHUANG_SERVER_URL", "http://127.0.0.1:8360/a\tb/"},
-                    BadCase{"ProbeEmpty", "QINGCHUANG_PROBE_URL", ""},
-                    BadCase{"ProbePortZero", "QINGCHUANG_PROBE_URL", "http://[::1]:00/generate_204"},
-                    BadCase{"ProbeWithBlank", "QINGCHUANG_PROBE_URL", "http://127.0.0.1/generate 204"},
-                    BadCase{"ProbeNotAUrl", "QINGCHUANG_PROBE_URL", "online please"},
-                    BadCase{"ProbeFtp", "QINGCHUANG_PROBE_URL", "ftp://probe.example.org/x"},
-                    BadCase{"ProbeFolder", "QINGCHUANG_PROBE_URL", QC_FOLDER_URL}),
+    testing::Values(BadCase{"ServerEmpty", "QINGCHUANG_SERVER_URL", "", "must be an http, https or file:/// URL"},
+                    BadCase{"ServerWithoutScheme", "QINGCHUANG_SERVER_URL", "127.0.0.1:8360/", "must be an http, https or file:/// URL"},
+                    BadCase{"ServerFtp", "QINGCHUANG_SERVER_URL", "ftp://quotes.example.org/", "must be an http, https or file:/// URL"},
+                    BadCase{"ServerFolderOnAnotherHost", "QINGCHUANG_SERVER_URL", "file://quotes.example.org/srv/", "must be an http, https or file:/// URL"},
+                    BadCase{"ServerFolderWithoutTrailingSlash", "QINGCHUANG_SERVER_URL", "file:///srv/site", "must end in \"/\""},
+                    BadCase{"ServerWithoutHost", "QINGCHUANG_SERVER_URL", "http:///yulu/", "must be an http, https or file:/// URL"},
+                    BadCase{"ServerWithOneSlash", "QINGCHUANG_SERVER_URL", "http:/quotes.example.org/", "must be an http, https or file:/// URL"},
+                    BadCase{"ServerWithoutTrailingSlash", "QINGCHUANG_SERVER_URL", "http://127.0.0.1:8360", "must end in \"/\""},
+                    BadCase{"ServerPathWithoutTrailingSlash", "QINGCHUANG_SERVER_URL", "https://quotes.example/site", "must end in \"/\""},
+                    BadCase{"ServerPortZero", "QINGCHUANG_SERVER_URL", "http://127.0.0.1:0/", "must name a port from 1 to 65535"},
+                    BadCase{"ServerPortNegative", "QINGCHUANG_SERVER_URL", "http://127.0.0.1:-1/", "must name a port from 1 to 65535"},
+                    BadCase{"ServerPortNotANumber", "QINGCHUANG_SERVER_URL", "http://127.0.0.1:http/", "must name a port from 1 to 65535"},
+                    BadCase{"ServerFolderMissing", "QINGCHUANG_SERVER_URL", "file:///qingchuang-nowhere/www/", "must name a folder that exists"},
+                    BadCase{"ServerPortTooLarge", "QINGCHUANG_SERVER_URL", "http://127.0.0.1:65536/", "must name a port from 1 to 65535"},
+                    BadCase{"ServerWithBlank", "QINGCHUANG_SERVER_URL", "http://127.0.0.1:8360/a b/", "must hold no blank"},
+                    BadCase{"ServerWithTab", "QINGCHUANG_SERVER_URL", "http://127.0.0.1:8360/a\tb/", "must hold no blank"},
+                    BadCase{"ProbeEmpty", "QINGCHUANG_PROBE_URL", "", "must be an http or https URL"},
+                    BadCase{"ProbePortZero", "QINGCHUANG_PROBE_URL", "http://[::1]:00/generate_204", "must name a port from 1 to 65535"},
+                    BadCase{"ProbeWithBlank", "QINGCHUANG_PROBE_URL", "http://127.0.0.1/generate 204", "must hold no blank"},
+                    BadCase{"ProbeNotAUrl", "QINGCHUANG_PROBE_URL", "online please", "must be an http or https URL"},
+                    BadCase{"ProbeFtp", "QINGCHUANG_PROBE_URL", "ftp://probe.example.org/x", "must be an http or https URL"},
+                    BadCase{"ProbeFolder", "QINGCHUANG_PROBE_URL", QC_FOLDER_URL, "must be an http or https URL"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What the system hands the program: on Windows a wide string, on Linux UTF-8 bytes.
@@ -158,13 +174,16 @@ TEST(Settings, AHanServerPathComesFromTheEnvironmentAsUtf8) {
 }
 
 // A bad setting stops the program: stderr names the program and keeps the
-// value whole; a box, where one is wanted, says the same without the name,
-// the value shortened, in the program's own caption.
+// value whole; a box, where one is wanted, says in Chinese what to set, then
+// the same line without the name, the value shortened, in the program's own
+// caption.
 TEST(Settings, ABadSettingIsReportedOnStderrAndInABoxInTheSameWords) {
     const std::string value = "ftp://" + std::string(200, 'x');
 #ifdef _WIN32
+    _putenv_s("QINGCHUANG_SERVER_URL", QC_FOLDER_URL);
     _putenv_s("QINGCHUANG_PROBE_URL", value.c_str());
 #else
+    setenv("QINGCHUANG_SERVER_URL", QC_FOLDER_URL, 1);
     setenv("QINGCHUANG_PROBE_URL", value.c_str(), 1);
 #endif
     std::string shown;
@@ -176,15 +195,18 @@ TEST(Settings, ABadSettingIsReportedOnStderrAndInABoxInTheSameWords) {
     });
     const std::string written = testing::internal::GetCapturedStderr();
 #ifdef _WIN32
+    _putenv_s("QINGCHUANG_SERVER_URL", "");
     _putenv_s("QINGCHUANG_PROBE_URL", "");
 #else
+    unsetenv("QINGCHUANG_SERVER_URL");
     unsetenv("QINGCHUANG_PROBE_URL");
 #endif
     const std::string rule = "QINGCHUANG_PROBE_URL must be an http or https URL, not ";
+    const std::string advice = "联网检查的地址用不了。请把 QINGCHUANG_PROBE_URL 设为 http:// 或 https:// 开头的地址。";
     EXPECT_FALSE(settings);
     EXPECT_EQ(written, "qingchuang: " + rule + '"' + value + "\"\n");
-    EXPECT_TRUE(shown.starts_with(rule + "\"ftp://")) << shown;
-    EXPECT_LT(shown.size(), written.size() / 2) << "the box shows the whole value";
+    EXPECT_TRUE(shown.starts_with(advice + "\n\n" + rule + "\"ftp://")) << shown;
+    EXPECT_LT(shown.size() - advice.size(), written.size() / 2) << "the box shows the whole value";
     EXPECT_EQ(caption, "晴窗拾句");
 }
 
@@ -204,7 +226,7 @@ class ShortenedMessage : public testing::TestWithParam<ShortenedCase> {};
 TEST_P(ShortenedMessage, KeepsTheStartAndTheEndOfALongValue) {
     const ShortenedCase& c = GetParam();
     try {
-        loadFrom({{"QINGCHUANG_PROBE_URL", c.value}});
+        loadFrom({{"QINGCHUANG_SERVER_URL", QC_FOLDER_URL}, {"QINGCHUANG_PROBE_URL", c.value}});
         FAIL() << "accepted " << c.value;
     } catch (const SettingsError& error) {
         const std::string rule = "QINGCHUANG_PROBE_URL must be an http or https URL, not ";
