@@ -9,6 +9,12 @@ scripts="$(cd "$(dirname "$0")" && pwd)"
 wine_dir="$1"
 shift
 
+# Wine takes the encoding of file names from the locale: without a UTF-8 one
+# (a fresh machine or container sets none) no Han name can be made or opened.
+case "$(locale charmap 2>/dev/null)" in
+UTF-8) ;;
+*) export LC_ALL=C.UTF-8 ;;
+esac
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree=;mshtml=}"
 name="${QC_WINE_PREFIX_NAME:-run}"
