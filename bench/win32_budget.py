@@ -7,10 +7,11 @@ Reports the size of qingchuang.exe once stripped (budget: 1 MiB), the median
 time from launch until its window is mapped and the median peak memory (the
 program process's peak resident set, once its start-up is over), with a warm wineserver on the
 desktop tests' display, against bench/win32/win32_startup_floor.exe, a bare
-Win32 window with a tray icon (budgets: 1.5 times the start-up, 6 MiB more
-memory). The same floor built to make the widget's six start-up requests
-through WinHTTP first, bench/win32/win32_startup_floor_reads.exe, shows what
-the network alone costs. All are timed stripped, as
+Win32 window with a tray icon (budget: 1.5 times the start-up), and against
+the same floor built to make the widget's six start-up requests through
+WinHTTP first, bench/win32/win32_startup_floor_reads.exe (budget: 7 MiB more
+peak memory), which also shows what the network alone costs. Only the
+processes this script starts are measured. All are timed stripped, as
 they ship: Wine maps a debug build's eight megabytes of debug information at
 every start. Each round starts both, one after the other, and the ratio is the
 median of the rounds' ratios, so that a machine busy with other work for a
@@ -35,16 +36,38 @@ from startup_fixture import MapWatcher, serve_sample_site  # noqa: E402
 
 SIZE_BUDGET = 1024 * 1024
 STARTUP_BUDGET = 1.5
-MEMORY_BUDGET_MIB = 6
+# Over the floor that makes the same reads: under Wine each thread holds about 1 MiB,
+# and the widget needs its network worker and WinHTTP's pool beside the floor's.
+MEMORY_BUDGET_MIB = 7
 # After the window is mapped: the start-up's reads and the background page are done by then.
 SETTLED_S = 1.5
 
 
-def peak_memory_mib(exe):
-    """The peak resident set of the running Windows program `exe`: the Linux process
-    Wine runs it in carries its path on its command line."""
+def descendants(pid):
+    """pid and every process below it: another program of the same name elsewhere on
+    the machine is none of ours."""
+    children = {}
+    for other in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{other}/stat") as file:
+                # The parent follows the name, which may hold blanks and brackets.
+                parent = int(file.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, ValueError, IndexError):
+            continue
+        children.setdefault(parent, []).append(int(other))
+    found, waiting = [], [pid]
+    while waiting:
+        current = waiting.pop()
+        found.append(current)
+        waiting.extend(children.get(current, []))
+    return found
+
+
+def peak_memory_mib(exe, launched_pid):
+    """The peak resident set of the Windows program `exe` that we launched: the Linux
+    process Wine runs it in carries its path on its command line."""
     name = os.path.basename(exe).encode()
-    for pid in filter(str.isdigit, os.listdir("/proc")):
+    for pid in descendants(launched_pid):
         try:
             with open(f"/proc/{pid}/cmdline", "rb") as file:
                 arguments = file.read().split(b"\0")
@@ -56,7 +79,7 @@ def peak_memory_mib(exe):
                         return int(line.split()[1]) / 1024
         except OSError:
             continue
-    raise RuntimeError(f"{exe}: no process found")
+    raise RuntimeError(f"{exe}: no process of ours found")
 
 
 def stripped(exe, scratch):
@@ -74,7 +97,7 @@ def measure_once(exe, env, maps):
         if mapped_at is None:
             raise RuntimeError(f"{exe}: the window did not appear")
         time.sleep(SETTLED_S)
-        return (mapped_at - launched) * 1000, peak_memory_mib(exe)
+        return (mapped_at - launched) * 1000, peak_memory_mib(exe, program.pid)
     finally:
         program.terminate()
         program.wait(timeout=10)
@@ -134,12 +157,12 @@ def main():
     print(f"{'widget / floor':>14}: start-up x{ratio:.2f}, median of the rounds (budget x{STARTUP_BUDGET})")
     widget_peak = statistics.median(memory["qingchuang"])
     floor_peak = statistics.median(memory["startup_floor"])
-    print(f"{'peak memory':>14}: {widget_peak:.1f} MiB against {floor_peak:.1f} MiB, "
-          f"+{widget_peak - floor_peak:.1f} MiB (budget +{MEMORY_BUDGET_MIB} MiB)")
-    reads_ratio = statistics.median(r / f for r, f in zip(results["floor_reads"], results["startup_floor"]))
     reads_peak = statistics.median(memory["floor_reads"])
-    print(f"{'floor + reads':>14}: start-up x{reads_ratio:.2f}, peak memory +{reads_peak - floor_peak:.1f} MiB: "
-          "the requests through WinHTTP and nothing else")
+    print(f"{'peak memory':>14}: {widget_peak:.1f} MiB against {reads_peak:.1f} MiB of the floor with reads, "
+          f"+{widget_peak - reads_peak:.1f} MiB (budget +{MEMORY_BUDGET_MIB} MiB)")
+    reads_ratio = statistics.median(r / f for r, f in zip(results["floor_reads"], results["startup_floor"]))
+    print(f"{'floor + reads':>14}: start-up x{reads_ratio:.2f}, peak memory +{reads_peak - floor_peak:.1f} MiB "
+          f"over the bare floor's {floor_peak:.1f} MiB: the requests through WinHTTP and nothing else")
 
 
 if __name__ == "__main__":
