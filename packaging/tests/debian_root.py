@@ -92,9 +92,13 @@ class DebianRoot:
         return found
 
     def command(self, command, shared_directory):
-        """command run inside, with shared_directory of this machine at the same place there.
-        The mounts live in a mount namespace of their own and end with the command."""
+        """command run inside, with shared_directory of this machine at the same place there,
+        and the X server's sockets, which a network namespace of its own reaches only by
+        their files. The mounts live in a mount namespace of their own and end with the
+        command."""
         script = ('mkdir -p "$1$2" && mount --bind "$2" "$1$2" && mount -t proc proc "$1/proc" '
+                  '&& { [ ! -d /tmp/.X11-unix ] || { mkdir -p "$1/tmp/.X11-unix" '
+                  '&& mount --bind /tmp/.X11-unix "$1/tmp/.X11-unix"; }; } '
                   '&& root="$1" && shift 2 && exec chroot "$root" "$@"')
         return ["unshare", "--mount", "--propagation", "private", "sh", "-c", script, "sh",
                 str(self.path), shared_directory, *command]

@@ -9,6 +9,7 @@ import unittest
 
 from debian_root import DebianRoot
 from harness import ADVERT_LABEL_ORIGIN, BUILT_IN_SERVER, NEXT_BAR, QUOTE_TEXT, TITLE, DesktopCase, center
+from loopback import LoopbackOnlyNamespace, network_namespaces_permitted
 from package import built_package
 from site_files import sample_site_files
 from waits import wait_until
@@ -16,14 +17,15 @@ from xdisplay import is_whitish
 
 
 class InstalledInside:
-    """Runs the installed program inside the fresh system; the servers stay out here on
-    loopback, which the system shares."""
+    """Runs the installed program inside the fresh system, on a machine whose cable is
+    pulled where namespaces are permitted; the servers stay out here."""
 
-    def __init__(self, root, desktop_root):
-        self.root, self.desktop_root = root, desktop_root
+    def __init__(self, root, desktop_root, offline):
+        self.root, self.desktop_root, self.offline = root, desktop_root, offline
 
     def command(self, _built_program):
-        return self.root.command(["/usr/bin/qingchuang"], self.desktop_root)
+        command = self.root.command(["/usr/bin/qingchuang"], self.desktop_root)
+        return command if self.offline is None else self.offline.command(command)
 
     def create(self, make):
         return make()
@@ -49,11 +51,15 @@ class InstalledPackage(DesktopCase):
         owned = set(self.root.run("dpkg-query", "-L", "qingchuang").split("\n")) - {""}
         self.assertIn("/usr/bin/qingchuang", owned)
 
-        with self.subTest("the installed program, given no settings, shows a quotation of its sample site"):
-            # Only the probe is set: the online check would otherwise ask the internet.
-            program = self.launch({}, InstalledInside(self.root, self.desktop.root), server_url=BUILT_IN_SERVER)
+        with self.subTest("the installed program, given no settings and no network, shows a quotation of "
+                          "its sample site"):
+            offline = None
+            if network_namespaces_permitted():
+                offline = LoopbackOnlyNamespace()
+                self.addCleanup(offline.close)
+            program = self.launch({}, InstalledInside(self.root, self.desktop.root, offline),
+                                  server_url=BUILT_IN_SERVER)
             program.wait_for_window(timeout=30)
-            wait_until(lambda: self.requests.of("probe"), "the start-up online check")
             self.desktop.click(*program.at(*center(NEXT_BAR)))
             wait_until(lambda: any(map(is_whitish, self.desktop.grab(program.screen_rect(QUOTE_TEXT)).pixels())),
                        "a quotation to be drawn")

@@ -382,8 +382,10 @@ ByteSet QtRuntime::httpRead(const Text& url, std::size_t maxBodyBytes) {
     return body;
 }
 
-// Without a window there is nobody to tell that the machine is offline.
+// Without a window there is nobody to tell that the machine is offline; a
+// folder server's reads never travel, so the network cannot fail them.
 bool QtRuntime::isOnline() {
+    if (isFolderAddress(serverBaseUrl_)) return true;
     bool online = false;
     if (!awaitNetwork([&](std::stop_token stop) { online = qc::isOnline(probeUrl_, std::move(stop)); })) return true;
     return online;

@@ -657,8 +657,9 @@ ByteSet Win32Runtime::httpRead(const Text& url, std::size_t maxBodyBytes) {
 }
 
 bool Win32Runtime::isOnline() {
-    // Without a window there is nobody to tell that the machine is offline.
-    if (!usable()) return true;
+    // Without a window there is nobody to tell that the machine is offline; a
+    // folder server's reads never travel, so the network cannot fail them.
+    if (!usable() || isFolderAddress(serverBaseUrl_)) return true;
     auto check = std::make_shared<OnlineCheck>(probeUrl_);
     auto online = std::make_shared<bool>(false);
     // On the worker, after the lookup it was given at start: the first check takes that proxy.

@@ -57,13 +57,15 @@ def quote_site(numbers, quotes, caption="栖云阁好书推荐", link="http://12
 
 class Program:
     """One run of the widget on a desktop, reading from the given servers; with no
-    server_url, from the one built into it."""
+    server_url or probe_url, from the one built into it."""
 
     def __init__(self, desktop, server_url, probe_url, namespace=None, env=None):
         self.desktop = desktop
-        env = dict(desktop.env, QINGCHUANG_PROBE_URL=probe_url, **(env or {}))
+        env = dict(desktop.env, **(env or {}))
         if server_url is not None:
             env["QINGCHUANG_SERVER_URL"] = server_url
+        if probe_url is not None:
+            env["QINGCHUANG_PROBE_URL"] = probe_url
         command = desktop.launch_command(PROGRAM, namespace)
         self.log_path = os.path.join(desktop.root, f"program-{time.monotonic_ns()}.log")
         with open(self.log_path, "wb") as log:
@@ -233,7 +235,7 @@ class DesktopCase(unittest.TestCase):
         """Starts quote and probe servers and the program; returns the program. The quote
         server leaves the requests whose path passes `stalled` unanswered until released;
         server_url, when given, is the program's quote server in its place (BUILT_IN_SERVER:
-        the program's own)."""
+        the program's own, and its own probe too: no setting at all)."""
         self.requests = RequestLog()
         self.desktop.forget_opened_urls()
 
@@ -247,7 +249,8 @@ class DesktopCase(unittest.TestCase):
         self.addCleanup(probe.stop)
         if server_url is None:
             server_url = quotes.url
-        program = Program(self.desktop, None if server_url is BUILT_IN_SERVER else server_url, probe.url,
+        built_in = server_url is BUILT_IN_SERVER
+        program = Program(self.desktop, None if built_in else server_url, None if built_in else probe.url,
                           namespace, env)
         self.addCleanup(program.stop)
         return program

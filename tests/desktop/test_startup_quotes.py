@@ -104,17 +104,20 @@ class StartupAndQuotes(DesktopCase):
                    or program.process.poll() is not None, "the next quotation request")
         self.assertIsNone(program.process.poll(), "the program ended after the copy")
 
-    def test_a_folder_server_gives_its_quotations_as_a_web_server_does(self):
+    def test_a_folder_server_needs_no_network_and_gives_its_quotations_as_a_web_server_does(self):
         folder = tempfile.mkdtemp(prefix="晴窗 site ", dir=self.desktop.root)
         for path, data in quote_site(",".join(QUOTES), QUOTES).items():
             os.makedirs(os.path.dirname(folder + path), exist_ok=True)
             with open(folder + path, "wb") as file:
                 file.write(data)
-        program = self.launch({}, server_url=self.desktop.folder_url(folder))
+        # On a machine whose cable is pulled, where a check of the network would end the program.
+        namespace = None
+        if network_namespaces_permitted():
+            namespace = LoopbackOnlyNamespace()
+            self.addCleanup(namespace.close)
+        program = self.launch({}, namespace, server_url=self.desktop.folder_url(folder))
         program.wait_for_window()
-        wait_until(lambda: self.requests.of("probe"), "the start-up online check")
         self.desktop.click(*program.at(*center(NEXT_BAR)))
-        wait_until(lambda: len(self.requests.of("probe")) == 2, "the online check after the click")
         wait_until(lambda: any(map(is_whitish, self.desktop.grab(program.screen_rect(QUOTE_TEXT)).pixels())),
                    "the quotation to be drawn")
         time.sleep(0.6)  # so the double click is not taken for a continued multi-click
@@ -123,6 +126,8 @@ class StartupAndQuotes(DesktopCase):
             program.accept_box(program.wait_for_box(TITLE))
             self.assertIn(self.desktop.clipboard(), QUOTES.values())
         self.assertEqual(self.requests.of("quotes"), [], "the web server was asked in the folder's place")
+        self.assertEqual(self.requests.of("probe"), [], "the network was checked for reads that never travel")
+        self.assertEqual(self.desktop.program_windows(OFFLINE_CAPTION), [])
 
     def test_offline_start_says_so_and_ends_without_showing_the_window(self):
         if not network_namespaces_permitted():
