@@ -29,7 +29,12 @@ if [ -z "${QINGCHUANG_SERVER_URL:-}" ]; then
     export QINGCHUANG_SERVER_URL="http://127.0.0.1:$port/"
 fi
 
-# The online check asks the quote server too, so the widget runs on a machine without
-# internet access; set QINGCHUANG_PROBE_URL to check the real network.
-export QINGCHUANG_PROBE_URL="${QINGCHUANG_PROBE_URL:-$QINGCHUANG_SERVER_URL}"
+# The online check asks a web quote server too, so the widget runs on a machine without
+# internet access; set QINGCHUANG_PROBE_URL to check the real network. A folder server
+# needs no check.
+case "$QINGCHUANG_SERVER_URL" in
+[Hh][Tt][Tt][Pp]://* | [Hh][Tt][Tt][Pp][Ss]://*)
+    export QINGCHUANG_PROBE_URL="${QINGCHUANG_PROBE_URL:-$QINGCHUANG_SERVER_URL}"
+    ;;
+esac
 "$build_dir/qingchuang"

@@ -81,6 +81,17 @@ class RunScript(DesktopCase):
         self.assertFalse(answers(site_port), "the sample site was served as well")
         self.close(process, window)
 
+    def test_a_folder_the_user_named_is_read_with_no_online_check(self):
+        site_port = free_port()
+        folder = Path(self.desktop.root) / "my quotes"
+        for path, data in quote_site("1", {"1": "一句"}).items():
+            (folder / path.lstrip("/")).parent.mkdir(parents=True, exist_ok=True)
+            (folder / path.lstrip("/")).write_bytes(data)
+        process, window = self.start(QINGCHUANG_SERVER_URL=self.desktop.folder_url(str(folder)),
+                                     QINGCHUANG_SITE_PORT=str(site_port))
+        self.assertFalse(answers(site_port), "the sample site was served as well")
+        self.close(process, window)
+
 
 if __name__ == "__main__":
     unittest.main()
