@@ -24,11 +24,13 @@ Settings loadFrom(const Environment& environment) {
     });
 }
 
-// A folder every machine of the platform has.
+// A folder every machine of the platform has, and where a folder URL starts.
 #ifdef _WIN32
 #define QC_FOLDER_URL "file:///C:/windows/"
+#define QC_FOLDER_ROOT_URL "file:///C:/"
 #else
 #define QC_FOLDER_URL "file:///usr/share/"
+#define QC_FOLDER_ROOT_URL "file:///"
 #endif
 
 // The built-in server may name the program's folder, found only as it runs;
@@ -126,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"ServerWithoutScheme", "QINGCHUANG_SERVER_URL", "127.0.0.1:8360/", "must be an http, https or file:/// URL"},
                     BadCase{"ServerFtp", "QINGCHUANG_SERVER_URL", "ftp://quotes.example.org/", "must be an http, https or file:/// URL"},
                     BadCase{"ServerFolderOnAnotherHost", "QINGCHUANG_SERVER_URL", "file://quotes.example.org/srv/", "must be an http, https or file:/// URL"},
-                    BadCase{"ServerFolderWithoutTrailingSlash", "QINGCHUANG_SERVER_URL", "file:///srv/site", "must end in \"/\""},
+                    BadCase{"ServerFolderWithoutTrailingSlash", "QINGCHUANG_SERVER_URL", QC_FOLDER_ROOT_URL "srv/site", "must end in \"/\""},
                     BadCase{"ServerWithoutHost", "QINGCHUANG_SERVER_URL", "http:///yulu/", "must be an http, https or file:/// URL"},
                     BadCase{"ServerWithOneSlash", "QINGCHUANG_SERVER_URL", "http:/quotes.example.org/", "must be an http, https or file:/// URL"},
                     BadCase{"ServerWithoutTrailingSlash", "QINGCHUANG_SERVER_URL", "http://127.0.0.1:8360", "must end in \"/\""},
@@ -134,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"ServerPortZero", "QINGCHUANG_SERVER_URL", "http://127.0.0.1:0/", "must name a port from 1 to 65535"},
                     BadCase{"ServerPortNegative", "QINGCHUANG_SERVER_URL", "http://127.0.0.1:-1/", "must name a port from 1 to 65535"},
                     BadCase{"ServerPortNotANumber", "QINGCHUANG_SERVER_URL", "http://127.0.0.1:http/", "must name a port from 1 to 65535"},
-                    BadCase{"ServerFolderMissing", "QINGCHUANG_SERVER_URL", "file:///qingchuang-nowhere/www/", "must name a folder that exists"},
+                    BadCase{"ServerFolderMissing", "QINGCHUANG_SERVER_URL", QC_FOLDER_ROOT_URL "qingchuang-nowhere/www/", "must name a folder that exists"},
                     BadCase{"ServerPortTooLarge", "QINGCHUANG_SERVER_URL", "http://127.0.0.1:65536/", "must name a port from 1 to 65535"},
                     BadCase{"ServerWithBlank", "QINGCHUANG_SERVER_URL", "http://127.0.0.1:8360/a b/", "must hold no blank"},
                     BadCase{"ServerWithTab", "QINGCHUANG_SERVER_URL", "http://127.0.0.1:8360/a\tb/", "must hold no blank"},
