@@ -226,7 +226,6 @@ class InstallerTest(unittest.TestCase):
         self.prefix.wine("start", "/unix", self.prefix.unix(SHORTCUT))
         window = wait_until(lambda: next((w for w in self.desktop.program_windows(TITLE)
                                           if not self.desktop.is_dialog(w.id)), None), "the installed program's window")
-        wait_until(lambda: self.requests.of("probe"), "the start-up online check")
         left, top, _, _ = self.desktop.geometry(window.id)
         bar_x, bar_y = center(NEXT_BAR)
         self.desktop.click(left + bar_x, top + bar_y)
@@ -239,6 +238,7 @@ class InstallerTest(unittest.TestCase):
             self.desktop.click(left + text_x, top + text_y, repeat=2)
             wait_until(lambda: self.desktop.clipboard() in quotations, "a quotation of the sample site copied")
         self.assertEqual(self.requests.of("quotes"), [], "the program asked a web server")
+        self.assertEqual(self.requests.of("probe"), [], "the network was checked for reads that never travel")
 
 
 if __name__ == "__main__":
