@@ -24,16 +24,22 @@ void EditBoxUnit::applyColours(QWidget& box, const EditBoxSettings& settings) {
 
 void EditBoxUnit::showSelection(QWidget& box, bool shown) { box.setPalette(shown ? focused_ : unfocused_); }
 
-LineEditUnit::LineEditUnit(QWidget* parent, const EditBoxSettings& settings, bool offWindow)
-    : QLineEdit(parent), offWindow_(offWindow) {
-    // The default limit of 32767 would silently cut a long number list.
+OffWindowBoxUnit::OffWindowBoxUnit(QWidget* parent, const EditBoxSettings& settings) : QWidget(parent) {
+    setContent(settings.content);
+}
+
+void OffWindowBoxUnit::setContent(const Text& text) {
+    content_ = text;
+    contentChanged();  // also when the text stays the same
+}
+
+LineEditUnit::LineEditUnit(QWidget* parent, const EditBoxSettings& settings) : QLineEdit(parent) {
+    // The default limit of 32767 would silently cut a long text.
     setMaxLength(std::numeric_limits<int>::max());
-    // Typed text counts as well, in a box the user can see.
+    // Typed text counts as well.
     connect(this, &QLineEdit::textChanged, this, [this] { contentChanged(); });
     setFrame(settings.sunkenBorder);
-    // An off-window box holds the program's state and may have the focus;
-    // nobody sees it, so nobody may type into it.
-    setReadOnly(settings.readOnly || offWindow);
+    setReadOnly(settings.readOnly);
     applyColours(*this, settings);
     if (settings.font) setFont(toQFont(*settings.font));
     setContent(settings.content);
@@ -41,40 +47,12 @@ LineEditUnit::LineEditUnit(QWidget* parent, const EditBoxSettings& settings, boo
 
 void LineEditUnit::setContent(const Text& text) {
     contentChanged();
-    if (offWindow_ && !hasFocus()) {
-        holdOutsideWidget(text);
-    } else {
-        putInWidget(text);
-    }
-}
-
-void LineEditUnit::putInWidget(const Text& text) {
     {
         const QSignalBlocker quiet(this);  // not the user's typing
         setText(toQString(text));
         setCursorPosition(0);
     }
-    inWidget_ = true;
     mirror_.remember(text, revision());
-}
-
-void LineEditUnit::holdOutsideWidget(Text text) {
-    held_ = std::move(text);
-    inWidget_ = false;
-    const QSignalBlocker quiet(this);
-    clear();
-}
-
-void LineEditUnit::focusInEvent(QFocusEvent* event) {
-    if (!inWidget_) putInWidget(held_);
-    showSelection(*this, true);
-    QLineEdit::focusInEvent(event);
-}
-
-void LineEditUnit::focusOutEvent(QFocusEvent* event) {
-    QLineEdit::focusOutEvent(event);
-    showSelection(*this, false);
-    if (offWindow_) holdOutsideWidget(content());
 }
 
 TextBoxUnit::TextBoxUnit(QWidget* parent, UnitName name, const EditBoxSettings& settings,

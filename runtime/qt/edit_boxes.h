@@ -28,29 +28,43 @@ private:
     QPalette unfocused_;
 };
 
-// A single-line box. One that lies off-window takes no keystrokes, and hands
-// its text to the widget only while it has the focus: nobody can see it, and
-// laying out a long number list would cost far more than the list itself.
+// A box that lies off the window. Nobody can see it, so its text stays here,
+// byte for byte, and never goes into a widget: laying out a 16 MiB number list
+// as the focus came froze the window for seconds and took over a gigabyte. It
+// takes the focus in its turn, and no keystrokes.
+class OffWindowBoxUnit final : public QWidget, public EditBoxUnit {
+public:
+    OffWindowBoxUnit(QWidget* parent, const EditBoxSettings& settings);
+    Text content() const override { return content_; }
+    void setContent(const Text& text) override;
+    void hideCaret() override {}  // it has none
+    QWidget* widget() override { return this; }
+
+private:
+    Text content_;
+};
+
+// A single-line box on the window.
 class LineEditUnit final : public QLineEdit, public EditBoxUnit {
 public:
-    LineEditUnit(QWidget* parent, const EditBoxSettings& settings, bool offWindow);
-    Text content() const override { return inWidget_ ? mirror_.recall(revision(), text()) : held_; }
+    LineEditUnit(QWidget* parent, const EditBoxSettings& settings);
+    Text content() const override { return mirror_.recall(revision(), text()); }
     void setContent(const Text& text) override;
     // Does nothing: handlers hide only the quotation box's caret.
     void hideCaret() override {}
     QWidget* widget() override { return this; }
 
 protected:
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override {
+        showSelection(*this, true);
+        QLineEdit::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QLineEdit::focusOutEvent(event);
+        showSelection(*this, false);
+    }
 
 private:
-    void putInWidget(const Text& text);
-    void holdOutsideWidget(Text text);
-
-    bool offWindow_;
-    bool inWidget_ = false;
-    Text held_;
     TextMirror mirror_;
 };
 

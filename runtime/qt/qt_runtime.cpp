@@ -139,12 +139,14 @@ void QtRuntime::buildUnit(const UnitDefinition& definition) {
     QWidget* pointerArea = nullptr;  // where the unit's pointer shows, if not on the widget itself
     if (const auto* box = std::get_if<EditBoxSettings>(&definition.settings)) {
         EditBoxUnit* unit = nullptr;
-        if (box->multiLine) {
+        if (definition.rect.left >= form_->window.width) {
+            unit = new OffWindowBoxUnit(window_->surface(), *box);
+        } else if (box->multiLine) {
             auto* text = new TextBoxUnit(window_->surface(), definition.name, *box, sink);
             pointerArea = text->viewport();  // it sets a pointer of its own over the text
             unit = text;
         } else {
-            unit = new LineEditUnit(window_->surface(), *box, definition.rect.left >= form_->window.width);
+            unit = new LineEditUnit(window_->surface(), *box);
         }
         editBoxes_.emplace(definition.name, unit);
         widget = unit->widget();
