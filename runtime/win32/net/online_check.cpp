@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "runtime/win32/net/network_dlls.h"
 #include "runtime/win32/net/user_proxy.h"
 #include "runtime/win32/net/web_address.h"
 #include "runtime/win32/net/winhttp_exchange.h"
@@ -37,20 +38,21 @@ std::vector<unsigned char> filled(ULONG size, Fill fill) {
     return {};
 }
 
-bool listsUsableIpv4Address() {
-    const auto buffer = filled(4 * 1024, [](unsigned char* table, ULONG* size) {
-        return GetIpAddrTable(reinterpret_cast<MIB_IPADDRTABLE*>(table), size, FALSE);
+bool listsUsableIpv4Address(const IpHelperFunctions& ipHelper) {
+    const auto buffer = filled(4 * 1024, [&](unsigned char* table, ULONG* size) {
+        return ipHelper.getIpAddrTable(reinterpret_cast<MIB_IPADDRTABLE*>(table), size, FALSE);
     });
     return !buffer.empty() && hasUsableIpv4Address(*reinterpret_cast<const MIB_IPADDRTABLE*>(buffer.data()));
 }
 
-bool hasUsableAdapter() {
+bool hasUsableAdapter(const IpHelperFunctions& ipHelper) {
     // Only the state, the type and the unicast addresses are looked at; under
     // Wine each part left out saves a round trip to its network service.
     constexpr ULONG flags = GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER |
                             GAA_FLAG_SKIP_FRIENDLY_NAME | skipDnsInfo;
-    const auto buffer = filled(16 * 1024, [](unsigned char* list, ULONG* size) {
-        return GetAdaptersAddresses(AF_UNSPEC, flags, nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES*>(list), size);
+    const auto buffer = filled(16 * 1024, [&](unsigned char* list, ULONG* size) {
+        return ipHelper.getAdaptersAddresses(AF_UNSPEC, flags, nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES*>(list),
+                                             size);
     });
     if (buffer.empty()) return false;
     for (auto* adapter = reinterpret_cast<const IP_ADAPTER_ADDRESSES*>(buffer.data()); adapter != nullptr;
@@ -78,7 +80,8 @@ bool hasNetworkInterface() {
     // The IPv4 address table answers in a fifth of the adapters list's time
     // under Wine; the list still decides when it finds nothing, as on a
     // machine with IPv6 alone.
-    return listsUsableIpv4Address() || hasUsableAdapter();
+    const IpHelperFunctions* functions = ipHelper();
+    return functions != nullptr && (listsUsableIpv4Address(*functions) || hasUsableAdapter(*functions));
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "runtime/win32/net/network_dlls.h"
+
 namespace qc::win32 {
 namespace {
 
@@ -20,9 +22,10 @@ ProxyChoice chosen(DWORD access, std::wstring name, std::wstring bypass) {
 
 // What the script says for the address; nothing when no script could be found,
 // fetched or run, so that the settings' own proxy still counts.
-std::optional<ProxyChoice> scriptedProxy(const std::wstring& url, const std::wstring& scriptUrl, bool detect) {
-    HINTERNET session = WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
-                                    WINHTTP_NO_PROXY_BYPASS, 0);
+std::optional<ProxyChoice> scriptedProxy(const WinHttpFunctions& http, const std::wstring& url,
+                                         const std::wstring& scriptUrl, bool detect) {
+    HINTERNET session =
+        http.open(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
     if (session == nullptr) return std::nullopt;
     WINHTTP_AUTOPROXY_OPTIONS options{};
     if (!scriptUrl.empty()) {
@@ -34,8 +37,8 @@ std::optional<ProxyChoice> scriptedProxy(const std::wstring& url, const std::wst
     }
     options.fAutoLogonIfChallenged = TRUE;
     WINHTTP_PROXY_INFO info{};
-    const bool found = options.dwFlags != 0 && WinHttpGetProxyForUrl(session, url.c_str(), &options, &info);
-    WinHttpCloseHandle(session);
+    const bool found = options.dwFlags != 0 && http.getProxyForUrl(session, url.c_str(), &options, &info);
+    http.closeHandle(session);
     if (!found) return std::nullopt;
     return chosen(info.dwAccessType, takeGlobal(info.lpszProxy), takeGlobal(info.lpszProxyBypass));
 }
@@ -43,13 +46,14 @@ std::optional<ProxyChoice> scriptedProxy(const std::wstring& url, const std::wst
 }  // namespace
 
 ProxyChoice userProxyFor(const std::wstring& url) {
+    const WinHttpFunctions* http = winHttp();
     WINHTTP_CURRENT_USER_IE_PROXY_CONFIG settings{};
-    if (!WinHttpGetIEProxyConfigForCurrentUser(&settings)) return {};
+    if (http == nullptr || !http->getIEProxyConfigForCurrentUser(&settings)) return {};
     const std::wstring scriptUrl = takeGlobal(settings.lpszAutoConfigUrl);
     std::wstring name = takeGlobal(settings.lpszProxy);
     std::wstring bypass = takeGlobal(settings.lpszProxyBypass);
     if (settings.fAutoDetect || !scriptUrl.empty()) {
-        if (auto scripted = scriptedProxy(url, scriptUrl, settings.fAutoDetect)) return *scripted;
+        if (auto scripted = scriptedProxy(*http, url, scriptUrl, settings.fAutoDetect)) return *scripted;
     }
     return chosen(WINHTTP_ACCESS_TYPE_NAMED_PROXY, std::move(name), std::move(bypass));
 }

@@ -103,21 +103,22 @@ std::string narrowHeader(std::wstring_view wide) {
 
 }  // namespace
 
-Exchange::Exchange(const ExchangeOptions& options) : options_(options) {
-    session_ = WinHttpOpen(options_.userAgent, options_.proxyAccess, options_.proxyName, options_.proxyBypass,
+Exchange::Exchange(const ExchangeOptions& options) : options_(options), http_(winHttp()) {
+    if (http_ == nullptr) return;
+    session_ = http_->open(options_.userAgent, options_.proxyAccess, options_.proxyName, options_.proxyBypass,
                            WINHTTP_FLAG_ASYNC);
     if (session_ == nullptr) return;
     const int connect = static_cast<int>(milliseconds(options_.connectTimeout));
     const int stall = static_cast<int>(milliseconds(options_.stallTimeout));
-    WinHttpSetTimeouts(session_, connect, connect, stall, stall);
-    WinHttpSetStatusCallback(session_, onStatus,
+    http_->setTimeouts(session_, connect, connect, stall, stall);
+    http_->setStatusCallback(session_, onStatus,
                              WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES |
                                  WINHTTP_CALLBACK_FLAG_CONNECT_TO_SERVER,
                              0);
 }
 
 Exchange::~Exchange() {
-    if (session_ != nullptr) WinHttpCloseHandle(session_);
+    if (session_ != nullptr) http_->closeHandle(session_);
 }
 
 std::unique_ptr<Response> Exchange::get(const WebAddress& address, const wchar_t* version,
@@ -126,22 +127,22 @@ std::unique_ptr<Response> Exchange::get(const WebAddress& address, const wchar_t
     std::string_view host = address.host;
     if (host.starts_with('[')) host = host.substr(1, host.size() - 2);
     const HINTERNET connection =
-        WinHttpConnect(session_, widenAscii(host).c_str(), static_cast<INTERNET_PORT>(address.port), 0);
+        http_->connect(session_, widenAscii(host).c_str(), static_cast<INTERNET_PORT>(address.port), 0);
     if (connection == nullptr) return nullptr;
-    std::unique_ptr<Response> response(new Response(options_, connection));
+    std::unique_ptr<Response> response(new Response(options_, *http_, connection));
     if (!response->open(address, version, headers)) return nullptr;
     return response;
 }
 
-Response::Response(const ExchangeOptions& options, HINTERNET connection)
-    : options_(options), connection_(connection), context_(std::make_unique<Context>()) {}
+Response::Response(const ExchangeOptions& options, const WinHttpFunctions& http, HINTERNET connection)
+    : options_(options), http_(http), connection_(connection), context_(std::make_unique<Context>()) {}
 
 Response::~Response() {
     if (request_ != nullptr) {
         (void)context_.release();
-        WinHttpCloseHandle(request_);
+        http_.closeHandle(request_);
     }
-    WinHttpCloseHandle(connection_);
+    http_.closeHandle(connection_);
 }
 
 bool Response::open(const WebAddress& address, const wchar_t* version, const std::wstring& headers) {
@@ -149,47 +150,47 @@ bool Response::open(const WebAddress& address, const wchar_t* version, const std
     // "{", "|", "^" and the like again, which libcurl sends as they stand.
     const DWORD flags = WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY |
                         (address.secure ? WINHTTP_FLAG_SECURE : 0);
-    const HINTERNET request = WinHttpOpenRequest(connection_, L"GET", widenAscii(address.target).c_str(), version,
-                                                 WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, flags);
+    const HINTERNET request = http_.openRequest(connection_, L"GET", widenAscii(address.target).c_str(), version,
+                                                WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, flags);
     if (request == nullptr) return false;
     auto contextValue = reinterpret_cast<DWORD_PTR>(context_.get());
-    if (!WinHttpSetOption(request, WINHTTP_OPTION_CONTEXT_VALUE, &contextValue, sizeof contextValue)) {
-        WinHttpCloseHandle(request);  // nothing of ours is known to it yet
+    if (!http_.setOption(request, WINHTTP_OPTION_CONTEXT_VALUE, &contextValue, sizeof contextValue)) {
+        http_.closeHandle(request);  // nothing of ours is known to it yet
         return false;
     }
     request_ = request;
     // Each hop is ours to follow or refuse, and nothing is kept between reads.
     DWORD disabled = WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_AUTHENTICATION |
                      WINHTTP_DISABLE_KEEP_ALIVE;
-    WinHttpSetOption(request_, WINHTTP_OPTION_DISABLE_FEATURE, &disabled, sizeof disabled);
+    http_.setOption(request_, WINHTTP_OPTION_DISABLE_FEATURE, &disabled, sizeof disabled);
     DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
-    WinHttpSetOption(request_, WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never);
+    http_.setOption(request_, WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never);
 
-    if (!WinHttpSendRequest(request_, headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
-                            static_cast<DWORD>(headers.size()), WINHTTP_NO_REQUEST_DATA, 0, 0, contextValue) ||
+    if (!http_.sendRequest(request_, headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
+                           static_cast<DWORD>(headers.size()), WINHTTP_NO_REQUEST_DATA, 0, 0, contextValue) ||
         !awaitSent(*context_, options_)) {
         return false;
     }
-    return WinHttpReceiveResponse(request_, nullptr) &&
+    return http_.receiveResponse(request_, nullptr) &&
            awaitStep(*context_, options_, WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE, options_.stallTimeout);
 }
 
 DWORD Response::status() const {
     DWORD status = 0;
     DWORD size = sizeof status;
-    WinHttpQueryHeaders(request_, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
-                        &status, &size, WINHTTP_NO_HEADER_INDEX);
+    http_.queryHeaders(request_, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
+                       &status, &size, WINHTTP_NO_HEADER_INDEX);
     return status;
 }
 
 std::optional<std::string> Response::location() const {
     DWORD size = 0;
-    WinHttpQueryHeaders(request_, WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &size,
-                        WINHTTP_NO_HEADER_INDEX);
+    http_.queryHeaders(request_, WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &size,
+                       WINHTTP_NO_HEADER_INDEX);
     if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return std::nullopt;
     std::wstring value(size / sizeof(wchar_t), L'\0');
-    if (!WinHttpQueryHeaders(request_, WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX, value.data(), &size,
-                             WINHTTP_NO_HEADER_INDEX)) {
+    if (!http_.queryHeaders(request_, WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX, value.data(), &size,
+                            WINHTTP_NO_HEADER_INDEX)) {
         return std::nullopt;
     }
     value.resize(size / sizeof(wchar_t));
@@ -200,14 +201,14 @@ std::optional<std::string> Response::location() const {
 // arrived would hold back the bytes that did until the stall limit drops them.
 void Response::readBody(std::string& body, std::size_t cap) {
     while (body.size() < cap) {
-        if (!WinHttpQueryDataAvailable(request_, nullptr) ||
+        if (!http_.queryDataAvailable(request_, nullptr) ||
             !awaitStep(*context_, options_, WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE, options_.stallTimeout) ||
             context_->bytes == 0) {
             return;
         }
         const auto wanted =
             static_cast<DWORD>(std::min<std::size_t>({context_->buffer.size(), cap - body.size(), context_->bytes}));
-        if (!WinHttpReadData(request_, context_->buffer.data(), wanted, nullptr) ||
+        if (!http_.readData(request_, context_->buffer.data(), wanted, nullptr) ||
             !awaitStep(*context_, options_, WINHTTP_CALLBACK_STATUS_READ_COMPLETE, options_.stallTimeout)) {
             return;
         }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "runtime/win32/net/network_dlls.h"
 #include "runtime/win32/net/web_address.h"
 
 namespace qc::win32 {
@@ -65,10 +66,11 @@ public:
 
 private:
     friend class Exchange;
-    Response(const ExchangeOptions& options, HINTERNET connection);
+    Response(const ExchangeOptions& options, const WinHttpFunctions& http, HINTERNET connection);
     bool open(const WebAddress& address, const wchar_t* version, const std::wstring& headers);
 
     const ExchangeOptions& options_;
+    const WinHttpFunctions& http_;
     HINTERNET connection_;
     HINTERNET request_ = nullptr;
     std::unique_ptr<Context> context_;
@@ -89,6 +91,7 @@ public:
 
 private:
     ExchangeOptions options_;
+    const WinHttpFunctions* http_;  // null without WinHTTP, and then so is the session
     HINTERNET session_ = nullptr;
 };
 

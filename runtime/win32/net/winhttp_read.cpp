@@ -4,9 +4,9 @@
 #include <windows.h>
 #include <wincrypt.h>
 
-#include <initializer_list>
 #include <utility>
 
+#include "runtime/win32/net/network_dlls.h"
 #include "runtime/win32/net/web_address.h"
 #include "runtime/win32/net/winhttp_exchange.h"
 
@@ -137,11 +137,10 @@ ByteSet HttpRead::read() {
 }
 
 void prepareHttpReads() {
-    // WinHTTP and IP Helper are delay-loaded: their first calls find them
-    // loaded. Under Wine, WinHTTP loads crypt32 when it closes its first request.
-    for (const wchar_t* dll : {L"winhttp.dll", L"iphlpapi.dll", L"crypt32.dll"}) {
-        LoadLibraryExW(dll, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    }
+    winHttp();
+    ipHelper();
+    // Under Wine, WinHTTP loads crypt32 when it closes its first request.
+    LoadLibraryExW(L"crypt32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 
 ByteSet httpRead(const Text& url, const HttpLimits& limits) {

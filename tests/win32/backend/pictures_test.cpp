@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/assets/assets.h"
 #include "runtime/win32/pictures.h"
 

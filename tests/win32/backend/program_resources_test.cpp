@@ -1,11 +1,15 @@
 // What Windows and the shell read from qingchuang.exe before it runs: the
-// manifest that makes it scale itself sharply and draw themed boxes, and the
-// description shown in the file's properties and the task manager.
+// manifest that makes it scale itself sharply and draw themed boxes, the
+// description shown in the file's properties and the task manager, and the
+// DLLs loaded before its main.
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +35,30 @@ std::string manifest() {
     }
     FreeLibrary(program);
     return text;
+}
+
+// The names in the program's import table, as the loader reads them.
+std::vector<std::string> importedDlls() {
+    HMODULE mapped = LoadLibraryExW(programFile().c_str(), nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!mapped) return {};
+    // Mapped as an image, so addresses inside are offsets from the base; the
+    // handle's low bits only mark it as such a mapping.
+    const auto* base =
+        reinterpret_cast<const unsigned char*>(reinterpret_cast<std::uintptr_t>(mapped) & ~std::uintptr_t{3});
+    const auto& dos = *reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto& nt = *reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos.e_lfanew);
+    const IMAGE_DATA_DIRECTORY& table = nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    std::vector<std::string> names;
+    if (table.Size != 0) {
+        for (auto* entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + table.VirtualAddress);
+             entry->Name != 0; ++entry) {
+            std::string name(reinterpret_cast<const char*>(base + entry->Name));
+            for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            names.push_back(name);
+        }
+    }
+    FreeLibrary(mapped);
+    return names;
 }
 
 std::string between(const std::string& text, std::string_view open, std::string_view close) {
@@ -77,6 +105,16 @@ TEST(ProgramResources, TheFileDescribesItselfWithTheProductNameAndThePackagesVer
     const auto& numbers = *static_cast<const VS_FIXEDFILEINFO*>(fixed);
     EXPECT_EQ(numbers.dwFileVersionMS, MAKELONG(QC_PROJECT_VERSION_MINOR, QC_PROJECT_VERSION_MAJOR));
     EXPECT_EQ(numbers.dwFileType, static_cast<DWORD>(VFT_APP));
+}
+
+// They bring about ten more DLLs, which would all load before the window can
+// be made; the network worker loads them instead.
+TEST(ProgramResources, NeitherWinHttpNorIpHelperIsLoadedBeforeTheProgramStarts) {
+    const std::vector<std::string> imported = importedDlls();
+    ASSERT_EQ(std::count(imported.begin(), imported.end(), "kernel32.dll"), 1) << "the import table was not read";
+    for (const char* dll : {"winhttp.dll", "iphlpapi.dll"}) {
+        EXPECT_EQ(std::count(imported.begin(), imported.end(), dll), 0) << dll << " is in the import table";
+    }
 }
 
 }  // namespace
