@@ -35,15 +35,19 @@ public:
         std::filesystem::create_directories(www_ / "yulu/c");
         std::filesystem::create_directories(www_ / "yulu/bh");
         std::filesystem::create_directories(top_ / "outside");
+        // Beside the folder, under a name that starts as the folder's does.
+        std::filesystem::create_directories(top_ / u8"晴窗 site" / "www-old");
         write(www_ / "yulu/bh/x.txt", "1,2");
         write(www_ / "yulu/c/1.txt", quotation);
         write(www_ / "yulu/c" / u8"晴 窗.txt", "named beyond ASCII");
         write(www_ / "yulu/c/long.txt", std::string(2 * cap, 'x'));
         write(top_ / u8"晴窗 site" / "secret.txt", secret);
         write(top_ / "outside/secret.txt", secret);
+        write(top_ / u8"晴窗 site" / "www-old/secret.txt", secret);
         linksMade_ = makeLink(www_ / "yulu/c", "1.txt", "alias.txt") &&
                      makeLink(www_ / "yulu/c", "../../../secret.txt", "out.txt") &&
-                     makeLink(www_ / "yulu", "../../../outside", "out");
+                     makeLink(www_ / "yulu", "../../../outside", "out") &&
+                     makeLink(www_ / "yulu", "../../www-old", "old");
     }
     ~FolderSite() { removeAll(top_); }
     FolderSite(const FolderSite&) = delete;
@@ -58,6 +62,8 @@ public:
     // The secret beside the folder, as an absolute path in the URL's spelling.
     std::string secretPath() const { return generic(top_ / u8"晴窗 site" / "secret.txt"); }
     bool linksMade() const { return linksMade_; }
+    // The folder itself, as the system names it.
+    std::string folder() const { return generic(www_); }
 
     static std::string fileUrl(const std::filesystem::path& folder) {
         std::string path = generic(folder);
@@ -173,7 +179,8 @@ inline const auto folderReads = testing::Values(
     FolderCase{"UncPathWithBackslashes", "yulu/c/%5C%5Clocalhost%5CC$%5Cwindows%5Cwin.ini", notRead},
     FolderCase{"AlternateStream", "yulu/c/1.txt::$DATA", notRead},
     FolderCase{"LinkToAFileOutside", "yulu/c/out.txt", notRead, true},
-    FolderCase{"LinkToAFolderOutside", "yulu/out/secret.txt", notRead, true});
+    FolderCase{"LinkToAFolderOutside", "yulu/out/secret.txt", notRead, true},
+    FolderCase{"LinkToASiblingFolderNamedAlike", "yulu/old/secret.txt", notRead, true});
 
 inline std::string withSecret(std::string path, const FolderSite& site) {
     if (const std::size_t at = path.find("SECRET"); at != std::string::npos) path.replace(at, 6, site.secretPath());

@@ -2,6 +2,13 @@
 // for: the same paths read as over HTTP, and never a file outside the folder.
 
 #include <filesystem>
+#include <future>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "folder_read_cases.h"
 
@@ -17,6 +24,22 @@ TEST_P(FolderRead, ReadsOnlyFilesInsideTheFolder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, FolderRead, folderReads, [](const auto& info) { return std::string(info.param.name); });
+
+#ifndef _WIN32
+// A FIFO named as a quotation: opened for reading as it stands, it would wait
+// for a writer that never comes, and the read with it.
+TEST(FolderServer, AFifoGivesNothingAndHoldsNoRead) {
+    const FolderSite site;
+    const std::string fifo = site.folder() + "/yulu/c/fifo.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    auto read = std::async(std::launch::async,
+                           [&] { return readFromFolder(site.baseUrl(), site.baseUrl() + "yulu/c/fifo.txt", 100).bytes; });
+    const bool held = read.wait_for(std::chrono::seconds(5)) == std::future_status::timeout;
+    if (held) close(open(fifo.c_str(), O_WRONLY | O_NONBLOCK));  // lets the held read go
+    EXPECT_FALSE(held) << "the read waited on the FIFO";
+    EXPECT_EQ(read.get(), "");
+}
+#endif
 
 TEST(FolderServer, ReadsNothingOutsideItsBaseUrl) {
     const FolderSite site;
