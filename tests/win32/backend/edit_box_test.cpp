@@ -351,6 +351,22 @@ TEST(QuoteBox, WrapsAtTheBoxsWidthAsAnEditDoes) {
     }
 }
 
+// A closing mark put after each count of characters falls at a line's start
+// once: it goes down with the character before it instead.
+TEST(QuoteBox, AClosingMarkNeverStartsALineWhereverItFalls) {
+    RecordingForm built;
+    for (const std::wstring mark : {L"，", L"。", L"！"}) {
+        for (int before = 1; before <= 60; ++before) {
+            const std::wstring text = std::wstring(before, L'春') + mark + std::wstring(80, L'春');
+            built.runtime.setContent(unit::编辑框1, toGbk(utf8FromWide(text)));
+            const std::vector<std::wstring> lines = built.runtime.editBox(unit::编辑框1).shownLines();
+            for (std::size_t line = 1; line < lines.size(); ++line) {
+                EXPECT_FALSE(lines[line].starts_with(mark)) << "line " << line << " after " << before << " characters";
+            }
+        }
+    }
+}
+
 // A box made narrower, as a change of the display's scale can, wraps anew.
 TEST(QuoteBox, WrapsAnewWhenItsWidthChanges) {
     RecordingForm built;
