@@ -138,8 +138,13 @@ TEST(Units, TheQuotationLooksAsItsWholeTextWouldAndKeepsAllOfIt) {
              return text;
          }()},
     };
+    // A pixel a character over lines as tall as the window is more than can
+    // ever show; laid out whole, a 64 KiB word held the window for a visible moment.
+    const int lines = built.form.window.height / quotation.fontMetrics().lineSpacing() + 1;
+    const int canShow = lines * built.form.window.width;
     for (const auto& c : cases) {
         built.runtime.setContent(unit::编辑框1, c.text);
+        EXPECT_LE(quotation.document()->characterCount(), canShow) << c.name << " was laid out whole";
         const QImage shown = quotation.grab().toImage();
         EXPECT_EQ(built.runtime.content(unit::编辑框1), c.text) << c.name;
         quotation.setPlainText(QString::fromStdString(fromGbk(c.text)));
