@@ -7,10 +7,10 @@
 namespace qc::win32 {
 namespace {
 
-// Socket handles are handle values, multiples of 4 from the lowest free one
-// up; a small program's lie in the first few hundred, and this bounds the
-// search when the socket is gone meanwhile.
-constexpr ULONG_PTR lastHandleValue = 0x40000;
+// Socket handles are handle values, multiples of 4 taken lowest first: a
+// small program's lie in the first few hundred. The bound is for a socket
+// gone meanwhile: under Wine each value asked costs some 50 µs.
+constexpr ULONG_PTR lastHandleValue = 0x2000;
 
 bool sameAddress(const sockaddr_storage& found, const SOCKADDR_STORAGE& wanted) {
     if (found.ss_family != wanted.ss_family) return false;
