@@ -75,9 +75,12 @@ DWORD milliseconds(std::chrono::milliseconds duration) {
     return static_cast<DWORD>(std::clamp<std::chrono::milliseconds::rep>(duration.count(), 0, 0x7FFFFFFF));
 }
 
-// How much memory the head of an answer within the cap can take while
-// WinHTTP reads it: Wine keeps each line twice, in UTF-16, in blocks that double.
-constexpr SIZE_T headMemoryBound = 16 * responseHeadCap;
+// How far memory may grow while WinHTTP reads a head: Wine keeps a head
+// within the cap in well under 1 MiB (each line twice, in UTF-16, in blocks
+// that double), and what the program does meanwhile takes less than the
+// rest, the background page, read on a thread of its own, holding at most
+// 1 MiB, twice while it grows.
+constexpr SIZE_T headMemoryBound = 4 * 1024 * 1024;
 constexpr std::chrono::milliseconds headWatchPeriod{5};
 
 SIZE_T workingSet() {
