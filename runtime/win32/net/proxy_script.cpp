@@ -8,10 +8,15 @@
 namespace qc::win32 {
 namespace {
 
+// Loaded at the first script: most users have none.
+HMODULE engine() {
+    static const HMODULE jsproxy = LoadLibraryExW(L"jsproxy.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    return jsproxy;
+}
+
 template <typename Function>
 Function engineFunction(const char* name) {
-    static const HMODULE jsproxy = LoadLibraryExW(L"jsproxy.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    return jsproxy ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(jsproxy, name))) : nullptr;
+    return engine() ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(engine(), name))) : nullptr;
 }
 
 }  // namespace
