@@ -14,6 +14,10 @@ namespace qc {
 inline constexpr std::size_t numberListCap = 16 * 1024 * 1024;
 inline constexpr std::size_t serverFileCap = 64 * 1024;
 
+// What an answer may send before its body, the status line and the header
+// lines: WinHTTP's own default. Past it, the read gives nothing.
+inline constexpr std::size_t responseHeadCap = 64 * 1024;
+
 // Bounds on one read of a small server file, so that a dead or dribbling
 // server cannot hold the widget for long.
 struct HttpLimits {

@@ -26,6 +26,8 @@ struct Body {
     Clock::time_point lastHeard;
     // Of the head being received: whether it names where to go on.
     bool locationGiven = false;
+    // What the heads of the read, redirects' too, have sent so far.
+    std::size_t headBytes = 0;
     CURL* handle = nullptr;
 };
 
@@ -48,6 +50,9 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 std::size_t noteHeader(char* data, std::size_t, std::size_t count, void* target) {
     auto& body = *static_cast<Body*>(target);
     body.lastHeard = Clock::now();
+    // Taking none of a line makes libcurl give the read up.
+    body.headBytes += count;
+    if (body.headBytes > responseHeadCap) return 0;
     const std::string_view line(data, count);
     if (startsWithNoCase(line, "http/")) {
         body.locationGiven = false;

@@ -6,12 +6,20 @@
 #include <chrono>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace qc::test {
 namespace {
 
 using namespace std::chrono_literals;
+
+// Header lines of 64 bytes each, about `bytes` of them in all.
+std::string fillerLines(std::size_t bytes) {
+    std::string lines;
+    while (lines.size() < bytes) lines += "X-Filler: " + std::string(52, 'x') + "\r\n";
+    return lines;
+}
 
 // ---- What goes over the wire -------------------------------------------
 
@@ -98,8 +106,29 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"ExactlyAtCap", httpAnswer(200, atCap), atCap},
         BodyCase{"OverCapCutThere", httpAnswer(200, atCap + "and more"), atCap},
         BodyCase{"NeverAnswers", {"", true}, ""},
-        BodyCase{"HeadersOnlyThenSilence", {"HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\n", true}, ""}),
+        BodyCase{"HeadersOnlyThenSilence", {"HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\n", true}, ""},
+        BodyCase{"HeadWithinCap", httpAnswer(200, plainBody, fillerLines(responseHeadCap - 1024)), plainBody},
+        BodyCase{"HeadPastCapGivesNothing", httpAnswer(200, plainBody, fillerLines(responseHeadCap + 1024)), ""}),
     caseName);
+
+// ---- What comes before the body ----------------------------------------
+
+// Header lines as fast as the client takes them, far past any cap and for
+// longer than any limit: the read is refused, its connection hung up well
+// before the silence limit, and nothing of it is kept.
+TEST(HttpRead, AHeadWithoutEndIsRefusedAndItsConnectionClosed) {
+    LoopbackServer server({{"/page", httpAnswer(200, plainBody)},
+                           {"/endless", {"HTTP/1.0 200 OK\r\n", false, fillerLines(4096), 0ms, 40'000}}});
+    // The first read loads what every read needs; only the second one counts.
+    ASSERT_EQ(readBody(server.url("/page")), plainBody);
+    const std::size_t peakBefore = peakMemoryBytes();
+    const auto start = std::chrono::steady_clock::now();
+
+    EXPECT_EQ(readBody(server.url("/endless")), "");
+    const auto hungUp = server.awaitHangUp(HttpLimits{}.stallTimeout);
+    EXPECT_TRUE(hungUp && *hungUp - start < HttpLimits{}.stallTimeout / 2) << "the connection was not hung up in time";
+    EXPECT_LT(peakMemoryBytes(), peakBefore + 8 * 1024 * 1024) << "what came before the body was kept";
+}
 
 // ---- The limits the program reads with -----------------------------------
 

@@ -14,6 +14,8 @@ using namespace std::chrono_literals;
 // Every wait is bounded, so a confused client cannot hang a test run.
 constexpr std::chrono::milliseconds quietClient = 2000ms;
 constexpr std::chrono::milliseconds holdOpenLimit = 20000ms;
+// A client that takes no more bytes, yet does not hang up, is left after this.
+constexpr std::chrono::milliseconds stuckClient = 5000ms;
 // How soon a socket wait sees the server stop.
 constexpr std::chrono::milliseconds stopPoll = 20ms;
 constexpr std::size_t requestHeadLimit = 64 * 1024;
@@ -120,6 +122,12 @@ std::string LoopbackServer::url(std::string_view path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
 }
 
+std::optional<std::chrono::steady_clock::time_point> LoopbackServer::awaitHangUp(std::chrono::milliseconds wait) {
+    std::unique_lock lock(mutex_);
+    if (!wake_.wait_for(lock, wait, [this] { return !hangUps_.empty(); })) return std::nullopt;
+    return hangUps_.front();
+}
+
 std::vector<std::string> LoopbackServer::requests() const {
     const std::lock_guard lock(mutex_);
     return requests_;
@@ -173,11 +181,23 @@ void LoopbackServer::handle(Socket connection) {
     }
     const auto found = answers_.find(requestTarget(raw));
     const Answer answer = found != answers_.end() ? found->second : httpAnswer(404, "missing");
-    if (!sendAll(connection, answer.bytes)) {
+    setSendTimeout(connection, stuckClient);
+    const auto send = [&](std::string_view bytes) {
+        if (sendAll(connection, bytes)) return true;
+        if (peerGone()) {
+            {
+                const std::lock_guard lock(mutex_);
+                hangUps_.push_back(std::chrono::steady_clock::now());
+            }
+            wake_.notify_all();
+        }
+        return false;
+    };
+    if (!send(answer.bytes)) {
         return;
     }
     for (int piece = 0; piece < answer.repeat; ++piece) {
-        if (interrupted(answer.pause) || !sendAll(connection, answer.trickle)) {
+        if (interrupted(answer.pause) || !send(answer.trickle)) {
             return;
         }
     }

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -49,6 +50,9 @@ public:
     std::vector<std::string> requests() const;
     // Ends the pause or hold of the connection served now and of every one after it.
     void release();
+    // When a client next hangs up, or has hung up, while its answer is still
+    // being sent; nothing when none does within `wait`.
+    std::optional<std::chrono::steady_clock::time_point> awaitHangUp(std::chrono::milliseconds wait);
 
 private:
     void serve();
@@ -64,6 +68,7 @@ private:
     bool stop_ = false;
     bool released_ = false;
     std::vector<std::string> requests_;
+    std::vector<std::chrono::steady_clock::time_point> hangUps_;
     std::thread thread_;
 };
 

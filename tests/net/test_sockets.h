@@ -6,10 +6,12 @@
 #include <ws2tcpip.h>
 #else
 #include <arpa/inet.h>
+#include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 #endif
 
@@ -50,6 +52,17 @@ inline int sendSome(Socket socket, const char* bytes, std::size_t size) {
     return send(socket, bytes, static_cast<int>(size), 0);
 }
 
+// A send that the peer does not take within `wait` fails, as if it had hung up.
+inline void setSendTimeout(Socket socket, std::chrono::milliseconds wait) {
+    const DWORD ms = static_cast<DWORD>(wait.count());
+    setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms);
+}
+
+// After a failed send: whether the peer is gone, and not merely slow.
+inline bool peerGone() {
+    return WSAGetLastError() != WSAETIMEDOUT;
+}
+
 inline void setNonBlocking(Socket socket) {
     u_long nonBlocking = 1;
     ioctlsocket(socket, FIONBIO, &nonBlocking);
@@ -84,6 +97,18 @@ inline Socket acceptConnection(Socket listener) {
 // A peer that hung up must not kill the test process with SIGPIPE.
 inline int sendSome(Socket socket, const char* bytes, std::size_t size) {
     return static_cast<int>(send(socket, bytes, size, MSG_NOSIGNAL));
+}
+
+// A send that the peer does not take within `wait` fails, as if it had hung up.
+inline void setSendTimeout(Socket socket, std::chrono::milliseconds wait) {
+    const auto ms = wait.count();
+    const timeval timeout{static_cast<time_t>(ms / 1000), static_cast<suseconds_t>((ms % 1000) * 1000)};
+    setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+}
+
+// After a failed send: whether the peer is gone, and not merely slow.
+inline bool peerGone() {
+    return errno != EAGAIN && errno != EWOULDBLOCK;
 }
 
 inline void setNonBlocking(Socket socket) {

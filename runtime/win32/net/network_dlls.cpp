@@ -19,12 +19,12 @@ const WinHttpFunctions* loadWinHttp() {
     const bool found =
         dll != nullptr && find(dll, "WinHttpOpen", f.open) && find(dll, "WinHttpCloseHandle", f.closeHandle) &&
         find(dll, "WinHttpConnect", f.connect) && find(dll, "WinHttpOpenRequest", f.openRequest) &&
-        find(dll, "WinHttpSetOption", f.setOption) && find(dll, "WinHttpSetTimeouts", f.setTimeouts) &&
+        find(dll, "WinHttpSetOption", f.setOption) && find(dll, "WinHttpQueryOption", f.queryOption) && find(dll, "WinHttpSetTimeouts", f.setTimeouts) &&
         find(dll, "WinHttpSetStatusCallback", f.setStatusCallback) && find(dll, "WinHttpSendRequest", f.sendRequest) &&
         find(dll, "WinHttpReceiveResponse", f.receiveResponse) && find(dll, "WinHttpQueryHeaders", f.queryHeaders) &&
         find(dll, "WinHttpQueryDataAvailable", f.queryDataAvailable) && find(dll, "WinHttpReadData", f.readData) &&
         find(dll, "WinHttpGetIEProxyConfigForCurrentUser", f.getIEProxyConfigForCurrentUser) &&
-        find(dll, "WinHttpGetProxyForUrl", f.getProxyForUrl);
+        find(dll, "WinHttpDetectAutoProxyConfigUrl", f.detectAutoProxyConfigUrl);
     return found ? &f : nullptr;
 }
 

@@ -19,6 +19,7 @@ struct WinHttpFunctions {
     decltype(&::WinHttpConnect) connect;
     decltype(&::WinHttpOpenRequest) openRequest;
     decltype(&::WinHttpSetOption) setOption;
+    decltype(&::WinHttpQueryOption) queryOption;
     decltype(&::WinHttpSetTimeouts) setTimeouts;
     decltype(&::WinHttpSetStatusCallback) setStatusCallback;
     decltype(&::WinHttpSendRequest) sendRequest;
@@ -27,7 +28,7 @@ struct WinHttpFunctions {
     decltype(&::WinHttpQueryDataAvailable) queryDataAvailable;
     decltype(&::WinHttpReadData) readData;
     decltype(&::WinHttpGetIEProxyConfigForCurrentUser) getIEProxyConfigForCurrentUser;
-    decltype(&::WinHttpGetProxyForUrl) getProxyForUrl;
+    decltype(&::WinHttpDetectAutoProxyConfigUrl) detectAutoProxyConfigUrl;
 };
 
 struct IpHelperFunctions {

@@ -117,9 +117,11 @@ bool OnlineCheck::check(const std::optional<ProxyChoice>& proxy) {
 
 bool OnlineCheck::probeAnswers(const std::optional<ProxyChoice>& given) {
     if (!state_->probe || state_->aborted.raised()) return false;
-    const auto deadline = Clock::now() + state_->timeout;
+    // The lookup has bounds of its own; a script that ran out of time leaves
+    // the probe all of its time, through the proxy chosen without it.
     const ProxyChoice proxy = given ? *given : userProxyForProbe(*state_->probe);
-    if (Clock::now() >= deadline || state_->aborted.raised()) return false;
+    if (state_->aborted.raised()) return false;
+    const auto deadline = Clock::now() + state_->timeout;
     static const std::wstring userAgent = widenAscii(probeUserAgent);
     Exchange exchange({userAgent.c_str(), proxy.access, state_->timeout, state_->timeout, deadline,
                        state_->aborted.handle(), proxy.name.empty() ? WINHTTP_NO_PROXY_NAME : proxy.name.c_str(),

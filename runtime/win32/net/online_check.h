@@ -34,7 +34,8 @@ public:
     // hasNetworkInterface(), then one GET of the probe through the proxy of the
     // current user's Internet settings (user_proxy.h), or through `proxy` when
     // it was looked up beforehand: true when any HTTP response comes back
-    // within the time-out, whatever its status. False once aborted.
+    // within the time-out, counted once the proxy is known, whatever its
+    // status. False once aborted.
     bool check(const std::optional<ProxyChoice>& proxy = std::nullopt);
     // Only the probe, without asking for adapters first.
     bool probeAnswers(const std::optional<ProxyChoice>& proxy = std::nullopt);

@@ -1,11 +1,25 @@
 #include "runtime/win32/net/user_proxy.h"
 
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <string_view>
+#include <utility>
 
+#include "runtime/network_limits.h"
+#include "runtime/win32/net/abandonable.h"
 #include "runtime/win32/net/network_dlls.h"
+#include "runtime/win32/net/proxy_script.h"
+#include "runtime/win32/net/web_address.h"
+#include "runtime/win32/net/winhttp_read.h"
 
 namespace qc::win32 {
 namespace {
+
+// Far above any real script; a bigger one is taken for one that cannot be had.
+constexpr std::size_t proxyScriptCap = 1024 * 1024;
 
 // WinHTTP hands its strings over in GlobalAlloc'ed memory.
 std::wstring takeGlobal(wchar_t* text) {
@@ -20,27 +34,100 @@ ProxyChoice chosen(DWORD access, std::wstring name, std::wstring bypass) {
     return {access, std::move(name), std::move(bypass)};
 }
 
-// What the script says for the address; nothing when no script could be found,
-// fetched or run, so that the settings' own proxy still counts.
-std::optional<ProxyChoice> scriptedProxy(const WinHttpFunctions& http, const std::wstring& url,
-                                         const std::wstring& scriptUrl, bool detect) {
-    HINTERNET session =
-        http.open(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
-    if (session == nullptr) return std::nullopt;
-    WINHTTP_AUTOPROXY_OPTIONS options{};
-    if (!scriptUrl.empty()) {
-        options.dwFlags = WINHTTP_AUTOPROXY_CONFIG_URL;
-        options.lpszAutoConfigUrl = scriptUrl.c_str();
-    } else if (detect) {
-        options.dwFlags = WINHTTP_AUTOPROXY_AUTO_DETECT;
-        options.dwAutoDetectFlags = WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A;
+std::string narrowAscii(std::wstring_view wide) {
+    std::string ascii;
+    for (const wchar_t c : wide) ascii += c < 0x80 ? static_cast<char>(c) : '?';
+    return ascii;
+}
+
+// The host of an absolute URL, as FindProxyForURL is given it.
+std::string hostOf(std::string_view url) {
+    const std::size_t start = url.find("://");
+    if (start == std::string_view::npos) return {};
+    std::string_view host = url.substr(start + 3);
+    host = host.substr(0, host.find_first_of("/?#"));
+    host = host.substr(host.find('@') + 1);
+    if (host.starts_with('[')) return std::string(host.substr(1, host.find(']') - 1));
+    return std::string(host.substr(0, host.find(':')));
+}
+
+// The first of the script's choices: a proxy it names, else none.
+ProxyChoice fromScript(std::string_view answer) {
+    const auto skipBlanks = [](std::string_view text) {
+        while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+        return text;
+    };
+    answer = skipBlanks(answer);
+    answer = answer.substr(0, answer.find(';'));
+    constexpr std::string_view proxy = "PROXY";
+    const bool named = answer.size() > proxy.size() &&
+                       std::equal(proxy.begin(), proxy.end(), answer.begin(), [](char wanted, char given) {
+                           return std::toupper(static_cast<unsigned char>(given)) == wanted;
+                       });
+    if (!named) return {};
+    std::string_view name = skipBlanks(answer.substr(proxy.size()));
+    name = name.substr(0, name.find(' '));
+    return chosen(WINHTTP_ACCESS_TYPE_NAMED_PROXY, widenAscii(name), {});
+}
+
+// The script, read as a server file is, with the same limits.
+std::optional<std::string> fetchScript(const std::wstring& scriptUrl) {
+    HttpLimits limits;
+    limits.maxBodyBytes = proxyScriptCap + 1;
+    std::string script = httpRead(narrowAscii(scriptUrl), limits).bytes;
+    if (script.empty() || script.size() > proxyScriptCap) return std::nullopt;
+    return script;
+}
+
+// What each script said, for the run, by script and address: a script is
+// fetched and run once, however slow. One that gave nothing in time is not
+// run again either: it may be running still.
+class ScriptAnswers {
+public:
+    // Nothing when the script cannot be had, or gives nothing in time.
+    std::optional<ProxyChoice> forUrl(const std::wstring& scriptUrl, const std::wstring& url) {
+        const auto key = std::make_pair(scriptUrl, url);
+        {
+            const std::lock_guard lock(mutex_);
+            if (const auto found = answers_.find(key); found != answers_.end()) return found->second;
+        }
+        const auto script = fetchScript(scriptUrl);
+        if (!script) return std::nullopt;
+        const std::string target = narrowAscii(url);
+        const auto answer = withinTime<std::string>(
+            [script = *script, target] { return runProxyScript(script, target, hostOf(target)); }, probeTimeout);
+        std::optional<ProxyChoice> choice;
+        if (answer) choice = fromScript(*answer);
+        const std::lock_guard lock(mutex_);
+        answers_[key] = choice;
+        return choice;
     }
-    options.fAutoLogonIfChallenged = TRUE;
-    WINHTTP_PROXY_INFO info{};
-    const bool found = options.dwFlags != 0 && http.getProxyForUrl(session, url.c_str(), &options, &info);
-    http.closeHandle(session);
-    if (!found) return std::nullopt;
-    return chosen(info.dwAccessType, takeGlobal(info.lpszProxy), takeGlobal(info.lpszProxyBypass));
+
+private:
+    std::mutex mutex_;
+    std::map<std::pair<std::wstring, std::wstring>, std::optional<ProxyChoice>> answers_;
+};
+
+ScriptAnswers& scriptAnswers() {
+    static ScriptAnswers answers;
+    return answers;
+}
+
+// The script the network announces; the lookup asks the name service, which
+// may not answer.
+std::wstring detectedScriptUrl() {
+    const auto found = withinTime<std::wstring>(
+        []() -> std::optional<std::wstring> {
+            wchar_t* url = nullptr;
+            const WinHttpFunctions* http = winHttp();
+            if (http == nullptr ||
+                !http->detectAutoProxyConfigUrl(WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A, &url)) {
+                return std::nullopt;
+            }
+            return takeGlobal(url);
+        },
+        probeTimeout);
+    return found.value_or(std::wstring());
 }
 
 }  // namespace
@@ -49,11 +136,12 @@ ProxyChoice userProxyFor(const std::wstring& url) {
     const WinHttpFunctions* http = winHttp();
     WINHTTP_CURRENT_USER_IE_PROXY_CONFIG settings{};
     if (http == nullptr || !http->getIEProxyConfigForCurrentUser(&settings)) return {};
-    const std::wstring scriptUrl = takeGlobal(settings.lpszAutoConfigUrl);
+    std::wstring scriptUrl = takeGlobal(settings.lpszAutoConfigUrl);
     std::wstring name = takeGlobal(settings.lpszProxy);
     std::wstring bypass = takeGlobal(settings.lpszProxyBypass);
-    if (settings.fAutoDetect || !scriptUrl.empty()) {
-        if (auto scripted = scriptedProxy(*http, url, scriptUrl, settings.fAutoDetect)) return *scripted;
+    if (scriptUrl.empty() && settings.fAutoDetect) scriptUrl = detectedScriptUrl();
+    if (!scriptUrl.empty()) {
+        if (auto scripted = scriptAnswers().forUrl(scriptUrl, url)) return *scripted;
     }
     return chosen(WINHTTP_ACCESS_TYPE_NAMED_PROXY, std::move(name), std::move(bypass));
 }

@@ -17,6 +17,10 @@ struct ProxyChoice {
     std::wstring bypass;
 };
 
+// A script is fetched with the read limits and run for the online check's
+// time at most; one that cannot be had, or gives nothing in time, counts as
+// none. What a script said is kept for the run, so each is fetched and run
+// once. Blocks for as long as that takes.
 ProxyChoice userProxyFor(const std::wstring& url);
 
 }  // namespace qc::win32

@@ -4,6 +4,12 @@
 #include <array>
 #include <atomic>
 #include <initializer_list>
+#include <optional>
+
+#include <psapi.h>
+
+#include "runtime/network_limits.h"
+#include "runtime/win32/net/connection_cutoff.h"
 
 namespace qc::win32 {
 
@@ -12,16 +18,20 @@ namespace qc::win32 {
 // step can outlive the close under Wine, and nobody waits for it.
 struct Response::Context {
     Context()
-        : stepDone(CreateEventW(nullptr, FALSE, FALSE, nullptr)), connected(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+        : stepDone(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
+          connected(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+          sent(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
     ~Context() {
         CloseHandle(stepDone);
         CloseHandle(connected);
+        CloseHandle(sent);
     }
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
 
     HANDLE stepDone;
     HANDLE connected;
+    HANDLE sent;  // the request is out: what comes now is the answer
     std::atomic<DWORD> completed{0};
     std::atomic<DWORD> bytes{0};
     // WinHTTP fills it after ReadData has returned, so it lives as long as
@@ -40,6 +50,9 @@ void CALLBACK onStatus(HINTERNET, DWORD_PTR contextValue, DWORD status, LPVOID i
             return;
         case WINHTTP_CALLBACK_STATUS_CONNECTED_TO_SERVER:
             SetEvent(context->connected);
+            return;
+        case WINHTTP_CALLBACK_STATUS_REQUEST_SENT:
+            SetEvent(context->sent);
             return;
         case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
             context->bytes = *static_cast<const DWORD*>(info);
@@ -62,34 +75,78 @@ DWORD milliseconds(std::chrono::milliseconds duration) {
     return static_cast<DWORD>(std::clamp<std::chrono::milliseconds::rep>(duration.count(), 0, 0x7FFFFFFF));
 }
 
-// Which of `events` fired first within `bound`, before the deadline and the
-// stop; -1 when none did.
-int awaitEvent(std::initializer_list<HANDLE> events, const ExchangeOptions& options,
-               std::chrono::milliseconds bound) {
-    const auto untilDeadline = std::chrono::duration_cast<std::chrono::milliseconds>(options.deadline - Clock::now());
+// How far memory may grow while WinHTTP reads a head: Wine keeps a head
+// within the cap in well under 1 MiB (each line twice, in UTF-16, in blocks
+// that double), and what the program does meanwhile takes less than the
+// rest, the background page, read on a thread of its own, holding at most
+// 1 MiB, twice while it grows.
+constexpr SIZE_T headMemoryBound = 4 * 1024 * 1024;
+constexpr std::chrono::milliseconds headWatchPeriod{5};
+
+SIZE_T workingSet() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters.WorkingSetSize;
+}
+
+// WinHttpSetOption's cap on the head is Wine's to ignore, and it does: it
+// reads the head in one step that tells nothing until the blank line, and
+// keeps every line meanwhile. How far the process's memory grows from the
+// moment the request went out is the one measure of it there is.
+class HeadWatch {
+public:
+    explicit HeadWatch(HANDLE sent) : sent_(sent) {}
+
+    bool overflowed() {
+        if (!base_) {
+            if (WaitForSingleObject(sent_, 0) == WAIT_OBJECT_0) base_ = workingSet();
+            return false;
+        }
+        return workingSet() > *base_ + headMemoryBound;
+    }
+
+private:
+    HANDLE sent_;
+    std::optional<SIZE_T> base_;
+};
+
+// Which of `events` fired first within `bound`, before the deadline, the
+// stop and, while a head is watched, its growing past the bound; -1 when
+// none did.
+int awaitEvent(std::initializer_list<HANDLE> events, const ExchangeOptions& options, std::chrono::milliseconds bound,
+               HeadWatch* head = nullptr) {
+    const auto end = std::min(Clock::now() + bound, options.deadline);
     HANDLE watched[4] = {};
     std::copy(events.begin(), events.end(), watched);
     DWORD count = static_cast<DWORD>(events.size());
     if (options.stop != nullptr) watched[count++] = options.stop;
-    const DWORD fired = WaitForMultipleObjects(count, watched, FALSE, milliseconds(std::min(bound, untilDeadline)));
-    return fired < WAIT_OBJECT_0 + events.size() ? static_cast<int>(fired - WAIT_OBJECT_0) : -1;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+        const auto wait = head ? std::min(left, headWatchPeriod) : left;
+        const DWORD fired = WaitForMultipleObjects(count, watched, FALSE, milliseconds(wait));
+        if (fired != WAIT_TIMEOUT) {
+            return fired < WAIT_OBJECT_0 + events.size() ? static_cast<int>(fired - WAIT_OBJECT_0) : -1;
+        }
+        if (wait >= left || head->overflowed()) return -1;
+    }
 }
 
 // True when the step finished with `expected` within `bound`.
 bool awaitStep(Response::Context& context, const ExchangeOptions& options, DWORD expected,
-               std::chrono::milliseconds bound) {
-    return awaitEvent({context.stepDone}, options, bound) == 0 && context.completed == expected;
+               std::chrono::milliseconds bound, HeadWatch* head = nullptr) {
+    return awaitEvent({context.stepDone}, options, bound, head) == 0 && context.completed == expected;
 }
 
 // Sending takes the connection and, under Wine, the head of the answer too:
 // the connect limit holds until the server has taken the connection, then
 // the stall limit.
-bool awaitSent(Response::Context& context, const ExchangeOptions& options) {
-    switch (awaitEvent({context.stepDone, context.connected}, options, options.connectTimeout)) {
+bool awaitSent(Response::Context& context, const ExchangeOptions& options, HeadWatch* head) {
+    switch (awaitEvent({context.stepDone, context.connected}, options, options.connectTimeout, head)) {
         case 0:
             return context.completed == WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE;
         case 1:
-            return awaitStep(context, options, WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE, options.stallTimeout);
+            return awaitStep(context, options, WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE, options.stallTimeout,
+                             head);
         default:
             return false;
     }
@@ -113,7 +170,7 @@ Exchange::Exchange(const ExchangeOptions& options) : options_(options), http_(wi
     http_->setTimeouts(session_, connect, connect, stall, stall);
     http_->setStatusCallback(session_, onStatus,
                              WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES |
-                                 WINHTTP_CALLBACK_FLAG_CONNECT_TO_SERVER,
+                                 WINHTTP_CALLBACK_FLAG_CONNECT_TO_SERVER | WINHTTP_CALLBACK_FLAG_SEND_REQUEST,
                              0);
 }
 
@@ -165,14 +222,28 @@ bool Response::open(const WebAddress& address, const wchar_t* version, const std
     http_.setOption(request_, WINHTTP_OPTION_DISABLE_FEATURE, &disabled, sizeof disabled);
     DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
     http_.setOption(request_, WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never);
+    // Windows keeps to these; Wine takes them and ignores them (HeadWatch).
+    DWORD headCap = responseHeadCap;
+    http_.setOption(request_, WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &headCap, sizeof headCap);
+    http_.setOption(request_, WINHTTP_OPTION_MAX_RESPONSE_DRAIN_SIZE, &headCap, sizeof headCap);
 
-    if (!http_.sendRequest(request_, headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
-                           static_cast<DWORD>(headers.size()), WINHTTP_NO_REQUEST_DATA, 0, 0, contextValue) ||
-        !awaitSent(*context_, options_)) {
-        return false;
-    }
-    return http_.receiveResponse(request_, nullptr) &&
-           awaitStep(*context_, options_, WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE, options_.stallTimeout);
+    HeadWatch head(context_->sent);
+    const bool answered =
+        http_.sendRequest(request_, headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
+                           static_cast<DWORD>(headers.size()), WINHTTP_NO_REQUEST_DATA, 0, 0, contextValue) &&
+        awaitSent(*context_, options_, &head) && http_.receiveResponse(request_, nullptr) &&
+        awaitStep(*context_, options_, WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE, options_.stallTimeout, &head);
+    // Within the memory bound, yet maybe past the cap that Windows keeps to.
+    const bool taken = answered && headSize() <= responseHeadCap;
+    if (!taken) hangUp(request_);
+    return taken;
+}
+
+std::size_t Response::headSize() const {
+    DWORD size = 0;
+    http_.queryHeaders(request_, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX,
+                        WINHTTP_NO_OUTPUT_BUFFER, &size, WINHTTP_NO_HEADER_INDEX);
+    return size / sizeof(wchar_t);
 }
 
 DWORD Response::status() const {
@@ -197,25 +268,30 @@ std::optional<std::string> Response::location() const {
     return narrowHeader(value);
 }
 
+void Response::readBody(std::string& body, std::size_t cap) {
+    if (!readUntilEnd(body, cap)) hangUp(request_);
+}
+
 // Waits for bytes first, then takes only those: a read of more than has
 // arrived would hold back the bytes that did until the stall limit drops them.
-void Response::readBody(std::string& body, std::size_t cap) {
+bool Response::readUntilEnd(std::string& body, std::size_t cap) {
     while (body.size() < cap) {
         if (!http_.queryDataAvailable(request_, nullptr) ||
-            !awaitStep(*context_, options_, WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE, options_.stallTimeout) ||
-            context_->bytes == 0) {
-            return;
+            !awaitStep(*context_, options_, WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE, options_.stallTimeout)) {
+            return false;
         }
+        if (context_->bytes == 0) return true;
         const auto wanted =
             static_cast<DWORD>(std::min<std::size_t>({context_->buffer.size(), cap - body.size(), context_->bytes}));
         if (!http_.readData(request_, context_->buffer.data(), wanted, nullptr) ||
             !awaitStep(*context_, options_, WINHTTP_CALLBACK_STATUS_READ_COMPLETE, options_.stallTimeout)) {
-            return;
+            return false;
         }
         const DWORD received = std::min<DWORD>(context_->bytes, wanted);
-        if (received == 0) return;
+        if (received == 0) return true;
         body.append(context_->buffer.data(), received);
     }
+    return false;
 }
 
 }  // namespace qc::win32

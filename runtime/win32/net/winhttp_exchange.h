@@ -59,7 +59,7 @@ public:
     DWORD status() const;
     std::optional<std::string> location() const;
     // Appends the body to `body` until it ends, stalls, breaks off or `body`
-    // holds `cap` bytes.
+    // holds `cap` bytes; short of its end, the connection is hung up.
     void readBody(std::string& body, std::size_t cap);
 
     struct Context;
@@ -67,7 +67,12 @@ public:
 private:
     friend class Exchange;
     Response(const ExchangeOptions& options, const WinHttpFunctions& http, HINTERNET connection);
+    // False when no head came, or one past the cap; the connection is then hung up.
     bool open(const WebAddress& address, const wchar_t* version, const std::wstring& headers);
+    // The status line and the header lines, as WinHTTP keeps them.
+    std::size_t headSize() const;
+    // True when the body ended before the cap.
+    bool readUntilEnd(std::string& body, std::size_t cap);
 
     const ExchangeOptions& options_;
     const WinHttpFunctions& http_;

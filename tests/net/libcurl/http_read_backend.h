@@ -1,7 +1,10 @@
 #pragma once
 // The read the shared HTTP read cases run against on Linux: libcurl's.
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <cstddef>
 #include <future>
 #include <optional>
 #include <stop_token>
@@ -25,6 +28,13 @@ inline const std::optional<std::chrono::milliseconds> quickAnswerBound = quickLi
 
 // Past the redirect limit, only that the final page is not read is asked of libcurl.
 inline constexpr bool tooManyRedirectsGiveEmpty = false;
+
+// The most memory the process has held so far.
+inline std::size_t peakMemoryBytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<std::size_t>(usage.ru_maxrss) * 1024;
+}
 
 // A read with the program's limits on a thread of its own, which stop() ends.
 class StoppableRead {

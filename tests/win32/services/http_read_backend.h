@@ -1,7 +1,11 @@
 #pragma once
 // The read the shared HTTP read cases run against on Windows: WinHTTP's.
 
+#include <windows.h>
+#include <psapi.h>
+
 #include <chrono>
+#include <cstddef>
 #include <future>
 #include <memory>
 #include <optional>
@@ -25,6 +29,13 @@ inline const std::optional<std::chrono::milliseconds> quickAnswerBound;
 
 // Past the redirect limit the read gives nothing.
 inline constexpr bool tooManyRedirectsGiveEmpty = true;
+
+// The most memory the process has held so far.
+inline std::size_t peakMemoryBytes() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters.PeakWorkingSetSize;
+}
 
 // A read with the program's limits on a thread of its own, which stop() ends.
 class StoppableRead {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "http_read_backend.h"
+#include "http_read_cases.h"
+#include "runtime/win32/net/web_address.h"
 
 namespace qc::test {
 namespace {
@@ -132,6 +134,67 @@ TEST(UserProxy, ACheckTakesTheProxyLookedUpBeforeIt) {
     EXPECT_EQ(proxy.requests().size(), 1u);
     EXPECT_FALSE(win32::OnlineCheck(probe, 3s).probeAnswers()) << "the proxy of settings that are gone";
     EXPECT_EQ(proxy.requests().size(), 1u);
+}
+
+// A script that answered is kept for the run: a slow one costs the start-up
+// once, not every click.
+TEST(UserProxy, AScriptThatAnsweredIsKeptForTheRun) {
+    LoopbackServer proxy;
+    const std::string viaProxy = "127.0.0.1:" + std::to_string(proxy.port());
+    LoopbackServer scripts({{"/proxy.pac", httpAnswer(200, "function FindProxyForURL(url, host) { return \"PROXY " +
+                                                               viaProxy + "\"; }")}});
+    const RefusingPort nothing;
+    const UserProxySettings settings(UserProxySettings::direct | UserProxySettings::script, "",
+                                     scripts.url("/proxy.pac"));
+    for (int check = 0; check < 3; ++check) {
+        EXPECT_TRUE(probeAnswers(nothing.url("/generate_204"), 3s)) << "check " << check;
+    }
+    EXPECT_EQ(proxy.requests().size(), 3u) << "every check goes through the script's proxy";
+    EXPECT_EQ(scripts.requests().size(), 1u) << "the script was fetched again";
+}
+
+// The script is fetched with the read limits and run for the check's time at
+// most. One that cannot answer in time counts as none: the proxy named by
+// hand is taken, and the check still has all its time for the probe.
+//
+// Last of the cases that run scripts: the looping one holds the script engine
+// of this process for good.
+TEST(UserProxy, AScriptThatCannotAnswerInTimeFallsBackToTheProxyNamed) {
+    LoopbackServer proxy;
+    const std::string viaProxy = "127.0.0.1:" + std::to_string(proxy.port());
+    // The huge one would go direct, past the proxy, if it were taken.
+    const std::string direct = "function FindProxyForURL(url, host) { return \"DIRECT\"; }\n";
+    const RefusingPort nothing;
+    const auto slack = 1500ms;
+    const struct {
+        const char* name;
+        Answer script;
+        std::chrono::milliseconds bound;  // for the lookup
+    } cases[] = {
+        {"a server that never answers", {"", true}, HttpLimits{}.stallTimeout + slack},
+        {"a 10 MB script", httpAnswer(200, "// " + std::string(10 * 1024 * 1024, 'x') + "\n" + direct), slack},
+        {"a script that loops", httpAnswer(200, "function FindProxyForURL(url, host) { for (;;) {} }\n"),
+         probeTimeout + slack},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer scripts({{"/proxy.pac", c.script}});
+        const UserProxySettings settings(UserProxySettings::named | UserProxySettings::script, viaProxy,
+                                         scripts.url("/proxy.pac"));
+        const std::size_t before = proxy.requests().size();
+        const std::string probe = nothing.url("/generate_204");
+        std::optional<win32::ProxyChoice> lookedUp;
+        const auto took = timed([&] { lookedUp = win32::probeProxy(probe); });
+        EXPECT_LT(took, c.bound) << "the start-up's lookup outlasted its limits";
+        ASSERT_TRUE(lookedUp);
+        EXPECT_EQ(lookedUp->name, win32::widenAscii(viaProxy));
+        // A check that looks again answers through the proxy named, within the probe's time.
+        bool online = false;
+        const auto checked = timed([&] { online = probeAnswers(probe, 3s); });
+        EXPECT_TRUE(online);
+        EXPECT_LT(checked, c.bound + 3s);
+        EXPECT_EQ(proxy.requests().size() - before, 1u);
+    }
 }
 
 TEST(AddressTable, OnlyAConnectedAddressOutsideLoopbackCounts) {
