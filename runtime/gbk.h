@@ -8,11 +8,16 @@
 
 namespace qc {
 
-// UTF-8 to GBK (GB18030, a superset, so nothing is lost on the way back).
-// Characters it cannot encode become '?'.
+// GBK is code page 936 on both programs: 0x80 is the euro sign; GB18030's
+// four-byte forms and the user-defined pairs are no characters.
+
+// UTF-8 to GBK. Each character GBK cannot hold, and each byte that is no
+// UTF-8, becomes one '?'. A text decoded from valid GBK comes back byte for
+// byte; a U+FFFD, as invalid bytes are shown, comes back as '?'.
 Text toGbk(std::string_view utf8);
 
-// GBK to UTF-8; invalid bytes become U+FFFD.
+// GBK to UTF-8; each invalid byte becomes one U+FFFD, and decoding goes on
+// with the next byte (a lead byte's bad trail byte is read again).
 std::string fromGbk(std::string_view gbk);
 
 inline namespace literals {

@@ -5,11 +5,13 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
 #include "runtime/gbk.h"
 #include "runtime/utf16.h"
+#include "runtime/utf8_character.h"
 
 namespace qc {
 namespace {
@@ -46,38 +48,12 @@ bool encode(UINT codePage, std::wstring_view wide, std::string& bytes) {
     return !usedDefault;
 }
 
-// Bytes that the system accepts but the other platforms do not: 0x80 alone
-// (the euro sign in 936) and 0xFF are no GBK characters.
-bool isGbkCharacter(std::string_view bytes) {
-    return bytes.size() == 2 || (static_cast<unsigned char>(bytes[0]) < 0x80);
-}
-
-// Length of the one UTF-8 character at the start of `text`, or 0 when it does
-// not start with a well-formed one (overlong forms and surrogates included).
-std::size_t utf8CharacterLength(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char first = byte(0);
-    if (first < 0x80) return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-    if (first >= 0xC2 && first <= 0xDF) {
-        length = 2;
-    } else if (first >= 0xE0 && first <= 0xEF) {
-        length = 3;
-        if (first == 0xE0) low = 0xA0;
-        if (first == 0xED) high = 0x9F;
-    } else if (first >= 0xF0 && first <= 0xF4) {
-        length = 4;
-        if (first == 0xF0) low = 0x90;
-        if (first == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-    }
-    return length;
+// Code page 936 puts its user-defined pairs (AAA1-AFFE, F8A1-FEFE, A140-A7A0)
+// and a few others in the Private Use Area, and encodes U+F8F5 as 0xFF;
+// glibc's CP936 knows none of them, and no font draws them. They count as
+// no GBK character here, so both programs read and write the same bytes.
+bool hasPrivateUse(std::wstring_view wide) {
+    return std::any_of(wide.begin(), wide.end(), [](wchar_t c) { return c >= 0xE000 && c <= 0xF8FF; });
 }
 
 }  // namespace
@@ -85,7 +61,7 @@ std::size_t utf8CharacterLength(std::string_view text) {
 Text toGbk(std::string_view utf8) {
     std::wstring wide;
     std::string whole;
-    if (decode(CP_UTF8, utf8, wide) && encode(gbkCodePage, wide, whole)) {
+    if (decode(CP_UTF8, utf8, wide) && !hasPrivateUse(wide) && encode(gbkCodePage, wide, whole)) {
         return whole;
     }
     // Character by character, so that each one that is malformed or has no
@@ -94,7 +70,8 @@ Text toGbk(std::string_view utf8) {
     std::string bytes;
     while (!utf8.empty()) {
         const std::size_t length = utf8CharacterLength(utf8);
-        if (length > 0 && decode(CP_UTF8, utf8.substr(0, length), wide) && encode(gbkCodePage, wide, bytes)) {
+        if (length > 0 && decode(CP_UTF8, utf8.substr(0, length), wide) && !hasPrivateUse(wide) &&
+            encode(gbkCodePage, wide, bytes)) {
             gbk += bytes;
         } else {
             gbk += '?';
@@ -107,8 +84,7 @@ Text toGbk(std::string_view utf8) {
 std::string fromGbk(std::string_view gbk) {
     std::wstring wide;
     std::string whole;
-    if (gbk.find_first_of("\x80\xFF") == std::string_view::npos && decode(gbkCodePage, gbk, wide) &&
-        encode(CP_UTF8, wide, whole)) {
+    if (decode(gbkCodePage, gbk, wide) && !hasPrivateUse(wide) && encode(CP_UTF8, wide, whole)) {
         return whole;
     }
     // Byte by byte: a lead byte with a valid trail byte is one character;
@@ -119,7 +95,7 @@ std::string fromGbk(std::string_view gbk) {
         const unsigned char first = static_cast<unsigned char>(gbk[0]);
         const std::size_t length = first >= 0x81 && first <= 0xFE && gbk.size() >= 2 ? 2 : 1;
         const std::string_view candidate = gbk.substr(0, length);
-        if (isGbkCharacter(candidate) && decode(gbkCodePage, candidate, wide) && encode(CP_UTF8, wide, character)) {
+        if (decode(gbkCodePage, candidate, wide) && !hasPrivateUse(wide) && encode(CP_UTF8, wide, character)) {
             utf8 += character;
             gbk.remove_prefix(length);
         } else {

@@ -36,10 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::string shown = qc::fromGbk(bytes);
     FUZZ_CHECK(isUtf8(shown));
-    // What the widget shows goes back to the same text, and after one round
-    // nothing changes any more.
+    // What the widget shows goes back to the bytes it came from when they
+    // were all GBK; otherwise each U+FFFD comes back as '?', and after one
+    // round nothing changes any more.
     const qc::Text back = qc::toGbk(shown);
-    FUZZ_CHECK(qc::fromGbk(back) == shown);
+    if (shown.find("\uFFFD") == std::string::npos) FUZZ_CHECK(back == bytes);
+    FUZZ_CHECK(qc::toGbk(qc::fromGbk(back)) == back);
     // Text typed or pasted by the user need not be valid UTF-8 at all.
     const qc::Text typed = qc::toGbk(bytes);
     FUZZ_CHECK(isUtf8(qc::fromGbk(typed)));

@@ -170,7 +170,7 @@ TEST(FormWindow, OffWindowEditBoxKeepsLongAndOddTextsWhole) {
     const Text texts[] = {
         Text(100'000, '7'),
         "1,2\n3,\r\n4",                      // line breaks survive storage
-        "\x80\xFF\xA3\xB1 raw bytes",        // not valid GBK, still read back as written
+        "\x80\xFF\xA3\xB1 raw bytes",        // 0xFF is no GBK: still read back as written
         "语录，编号"_gbk,
     };
     for (UnitName box : {unit::语录编号, unit::编辑框1}) {
