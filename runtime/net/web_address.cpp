@@ -4,6 +4,7 @@
 
 #include "runtime/gbk.h"
 #include "runtime/net/curl_easy.h"
+#include "runtime/url_path.h"
 
 namespace qc {
 namespace {
@@ -124,10 +125,21 @@ std::string withSpacesEncoded(std::string_view url) {
     return encoded.append(url.substr(fragment));
 }
 
+// libcurl's form of an address, with its path's dot segments resolved by our
+// rule rather than by the release of libcurl at hand.
+std::string withPathResolved(std::string address) {
+    const std::size_t path = address.find('/', address.find("//") + 2);
+    if (path == std::string::npos) return address;
+    const std::size_t end = std::min(address.find_first_of("?#", path), address.size());
+    return address.replace(path, end - path, withoutDotSegments(std::string_view(address).substr(path, end - path)));
+}
+
 }  // namespace
 
 std::optional<std::string> webAddressForRead(std::string_view url) {
-    return plainOnly(parsedWebAddress(withSpacesEncoded(url), CURLU_URLENCODE));
+    auto address = plainOnly(parsedWebAddress(withSpacesEncoded(url), CURLU_URLENCODE | CURLU_PATH_AS_IS));
+    if (address) *address = withPathResolved(std::move(*address));
+    return address;
 }
 
 std::optional<std::string> webAddressForBrowser(const Text& url) {
@@ -140,7 +152,8 @@ std::optional<std::string> webAddressForBrowser(const Text& url) {
     const auto trimmed = text.substr(first, text.find_last_not_of(blanks) - first + 1);
     const auto encoded = encodedStrictly(fromGbk(trimmed));
     if (!encoded) return std::nullopt;
-    auto address = plainOnly(parsedWebAddress(*encoded, 0));
+    // The browser resolves the dots itself, as it does for any link.
+    auto address = plainOnly(parsedWebAddress(*encoded, CURLU_PATH_AS_IS));
     if (address && address->size() > longestBrowserAddress) return std::nullopt;
     return address;
 }

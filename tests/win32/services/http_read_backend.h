@@ -23,9 +23,6 @@ inline const HttpLimits quickLimits{std::chrono::milliseconds(500), std::chrono:
 // Wine's timing is checked by the time-out cases of their own, with wider bounds.
 inline const std::optional<std::chrono::milliseconds> quickAnswerBound;
 
-// Past the redirect limit the read gives nothing.
-inline constexpr bool tooManyRedirectsGiveEmpty = true;
-
 // A read with the program's limits on a thread of its own, which stop() ends.
 class StoppableRead {
 public:
