@@ -9,7 +9,7 @@ import unittest
 from pathlib import Path
 
 from loopback import RecordingServer, RequestLog
-from package import built_package
+from package import built_package, library_owner, library_packages
 
 ICON_SIDES = [16, 22, 24, 32, 48, 64, 128, 256]
 SCREENSHOT = Path(__file__).resolve().parents[1] / "screenshot.png"
@@ -97,8 +97,12 @@ class Package(unittest.TestCase):
         self.assertFalse(".symtab" in sections or ".debug_info" in sections, "the program is not stripped")
         depends = [alternatives.strip() for alternatives in self.field("Depends").split(",")]
         self.assertIn("fonts-wqy-microhei | fonts-noto-cjk", depends)
-        for library in ["libqt6widgets6", "libcurl4", "libc6"]:
-            self.assertTrue(any(d.startswith(library + " ") or d == library for d in depends), depends)
+        # By the names this release gives the libraries.
+        libraries = library_packages(self.deb)
+        for soname in ["libQt6Widgets.so.6", "libcurl.so.4", "libc.so.6"]:
+            self.assertIn(library_owner(soname), libraries, soname)
+        for library in libraries:
+            self.assertTrue(any(d.startswith(library + " ") or d == library for d in depends), (library, depends))
 
     def test_manual_page_names_the_settings_this_build_uses(self):
         page = run("man", "-l", "-Tutf8", str(self.root / "usr/share/man/man1/qingchuang.1.gz"))
