@@ -31,4 +31,33 @@ std::string withoutDotSegments(std::string_view path) {
     return out;
 }
 
+std::string withPathDotsResolved(std::string address) {
+    const std::size_t path = address.find('/', address.find("//") + 2);
+    if (path == std::string::npos) return address;
+    const std::size_t end = std::min(address.find_first_of("?#", path), address.size());
+    return address.replace(path, end - path, withoutDotSegments(std::string_view(address).substr(path, end - path)));
+}
+
+namespace {
+
+bool hasScheme(std::string_view reference) {
+    const std::size_t colon = reference.find(':');
+    if (colon == std::string_view::npos || colon == 0) return false;
+    return reference.substr(0, colon).find_first_of("/?#") == std::string_view::npos;
+}
+
+}  // namespace
+
+std::string resolvedReference(std::string_view base, std::string_view reference) {
+    const std::size_t authority = base.find("//") + 2;
+    const std::size_t target = std::min(base.find_first_of("/?#", authority), base.size());
+    const std::string_view origin = base.substr(0, target);
+    if (hasScheme(reference)) return std::string(reference);
+    if (reference.starts_with("//")) return std::string(base.substr(0, base.find(':') + 1)).append(reference);
+    if (reference.starts_with('/')) return std::string(origin).append(reference);
+    const std::string_view path = base.substr(target, base.find_first_of("?#", target) - target);
+    const std::string_view directory = reference.starts_with('?') ? path : path.substr(0, path.rfind('/') + 1);
+    return std::string(origin).append(directory).append(reference);
+}
+
 }  // namespace qc

@@ -13,4 +13,13 @@ namespace qc {
 // name like any other, sent as written.
 std::string withoutDotSegments(std::string_view path);
 
+// An address, "scheme://authority/path?query#fragment", with the dot segments
+// of its path resolved by withoutDotSegments.
+std::string withPathDotsResolved(std::string address);
+
+// Where a reference (a redirect's Location) points, read against the address
+// that gave it, "scheme://authority/path?query" with a path of at least "/".
+// The dots are left as they are, for withoutDotSegments.
+std::string resolvedReference(std::string_view base, std::string_view reference);
+
 }  // namespace qc

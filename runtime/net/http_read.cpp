@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "runtime/net/curl_easy.h"
+#include "runtime/url_path.h"
 #include "runtime/web_address.h"
 
 namespace qc {
@@ -89,19 +90,10 @@ std::optional<std::string> readAddress(std::string_view url) {
     return webAddressForRead(url.substr(0, url.find('#')));
 }
 
-// Where a Location points, read against the address that sent it. libcurl
-// joins the two, leaving the dots to webAddressForRead.
+// Where a Location points, read against the address that sent it, by our
+// rule: libcurl 8 resolves the dots of a relative one, escaped ones too.
 std::optional<std::string> resolvedLocation(const std::string& base, const std::string& location) {
-    if (location.find('\0') != std::string::npos) return std::nullopt;
-    const net::CurlUrl url(curl_url());
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, base.c_str(), CURLU_PATH_AS_IS) != CURLUE_OK ||
-        curl_url_set(url.get(), CURLUPART_URL, location.c_str(), CURLU_PATH_AS_IS | CURLU_ALLOW_SPACE) != CURLUE_OK) {
-        return std::nullopt;
-    }
-    char* joined = nullptr;
-    if (curl_url_get(url.get(), CURLUPART_URL, &joined, 0) != CURLUE_OK) return std::nullopt;
-    const net::CurlString owned(joined);
-    return readAddress(joined);
+    return readAddress(resolvedReference(base, location));
 }
 
 // One prepared GET of the widget's request form, waiting to be performed,

@@ -125,20 +125,12 @@ std::string withSpacesEncoded(std::string_view url) {
     return encoded.append(url.substr(fragment));
 }
 
-// libcurl's form of an address, with its path's dot segments resolved by our
-// rule rather than by the release of libcurl at hand.
-std::string withPathResolved(std::string address) {
-    const std::size_t path = address.find('/', address.find("//") + 2);
-    if (path == std::string::npos) return address;
-    const std::size_t end = std::min(address.find_first_of("?#", path), address.size());
-    return address.replace(path, end - path, withoutDotSegments(std::string_view(address).substr(path, end - path)));
-}
-
 }  // namespace
 
 std::optional<std::string> webAddressForRead(std::string_view url) {
+    // The dots by our rule, not by the release of libcurl at hand.
     auto address = plainOnly(parsedWebAddress(withSpacesEncoded(url), CURLU_URLENCODE | CURLU_PATH_AS_IS));
-    if (address) *address = withPathResolved(std::move(*address));
+    if (address) *address = withPathDotsResolved(std::move(*address));
     return address;
 }
 
@@ -152,8 +144,8 @@ std::optional<std::string> webAddressForBrowser(const Text& url) {
     const auto trimmed = text.substr(first, text.find_last_not_of(blanks) - first + 1);
     const auto encoded = encodedStrictly(fromGbk(trimmed));
     if (!encoded) return std::nullopt;
-    // The browser resolves the dots itself, as it does for any link.
     auto address = plainOnly(parsedWebAddress(*encoded, CURLU_PATH_AS_IS));
+    if (address) *address = withPathDotsResolved(std::move(*address));
     if (address && address->size() > longestBrowserAddress) return std::nullopt;
     return address;
 }

@@ -255,7 +255,8 @@ std::optional<std::string> browserAddress(const Text& url) {
             return std::nullopt;
         }
     }
-    return address;
+    // As the shell would resolve them.
+    return withPathDotsResolved(std::move(address));
 }
 
 }  // namespace
