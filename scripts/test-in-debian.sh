@@ -71,18 +71,29 @@ mount_in dev --rbind /dev
 mount --make-rslave "$tree/dev"
 mount_in dev/shm -t tmpfs -o mode=1777 tmpfs
 mount_in tmp -t tmpfs -o mode=1777 tmpfs
+# As systemd-tmpfiles makes it at boot (x11.conf): mutter starts no Xwayland without it.
+install -d -m 1777 "$tree/tmp/.X11-unix"
 mount_in run -t tmpfs -o mode=755 tmpfs
 
 # A copy rather than a bind mount: the builds inside must not meet this tree's build
 # directories. Those of an earlier run inside are kept, so that a second run builds only
-# what changed.
+# what changed: only a file that differs is written, and so dated now, however old its edit.
 copy=/root/qingchuang
-mkdir -p "$tree$copy"
-find "$tree$copy" -mindepth 1 -maxdepth 1 ! -name 'build*' -exec rm -rf {} +
-(cd "$root" && git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
-    tar --null -T - -cf -) |
-    tar -C "$tree$copy" -xf -
+dest="$tree$copy"
+mkdir -p "$dest"
+declare -A wanted=()
+while IFS= read -r -d '' file; do
+    [ -f "$root/$file" ] || continue
+    wanted["./$file"]=1
+    if ! cmp -s "$root/$file" "$dest/$file"; then
+        mkdir -p "$(dirname "$dest/$file")"
+        rm -f "$dest/$file"
+        cp --preserve=mode "$root/$file" "$dest/$file"
+    fi
+done < <(cd "$root" && git ls-files -z --cached --others --exclude-standard)
+while IFS= read -r -d '' file; do
+    [ -n "${wanted[$file]:-}" ] || rm -f "$dest/$file"
+done < <(cd "$dest" && find . -path './build*' -prune -o -type f -print0)
 
 echo "$0: running ${command[*]} in $release at $tree$copy" >&2
 chroot "$tree" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
