@@ -19,6 +19,11 @@ def run(*command):
     return subprocess.run(command, capture_output=True, text=True, timeout=120)
 
 
+def appstream_version():
+    found = re.search(r"(\d+)\.(\d+)", run("appstreamcli", "--version").stdout)
+    return (int(found.group(1)), int(found.group(2))) if found else (0, 0)
+
+
 def png_size(path):
     header = path.read_bytes()[:24]
     if header[:8] != b"\x89PNG\r\n\x1a\n":
@@ -65,7 +70,11 @@ class Package(unittest.TestCase):
         # The screenshot's address is the packager's; the machine that builds may be offline.
         # A folder server is no web site: software centres get none of it.
         metainfo = next((self.root / "usr/share/metainfo").glob("*.metainfo.xml"))
-        result = run("appstreamcli", "validate", "--no-net", str(metainfo))
+        # AppStream 1.0 warns of the missing web site; 0.16 knows no such warning.
+        no_web_site = []
+        if '<url type="homepage">' not in metainfo.read_text() and appstream_version() >= (1, 0):
+            no_web_site = ["--override=url-homepage-missing=info"]
+        result = run("appstreamcli", "validate", "--no-net", *no_web_site, str(metainfo))
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         launchable = re.search(r'<launchable type="desktop-id">([^<]+)</launchable>', metainfo.read_text())
         self.assertTrue((self.root / "usr/share/applications" / launchable.group(1)).is_file())
