@@ -5,8 +5,8 @@
 #   test-in-debian.sh bookworm|trixie [DIR] [-- COMMAND...]
 # DIR (default /var/tmp/qingchuang-<release>) is made when it holds no Debian yet and kept
 # afterwards, so a second run starts from the packages and builds of the first (remove DIR
-# for a run from nothing). COMMAND, run in
-# the copied tree instead of scripts/test.sh, checks one stage by hand. Needs root.
+# for a run from nothing). COMMAND, run in the copied tree instead of scripts/test.sh,
+# checks one stage by hand. Needs root.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 mirror="http://deb.debian.org/debian"
