@@ -40,6 +40,19 @@ if(NOT QC_SCREENSHOT_URL STREQUAL "")
         "  </screenshots>")
 endif()
 configure_file(${packaging}/${appId}.metainfo.xml.in ${generated}/${appId}.metainfo.xml @ONLY)
+# AppStream 1.0 (Debian 13; 0.16 on Debian 12 does not) warns of an entry that names no web
+# site, as a build for a folder server must; lintian tells only that the validator found
+# something, so the package tests run the validator themselves, with that one warning made
+# a note. The lintian of Debian 12 has no such tag to override.
+execute_process(COMMAND appstreamcli --version OUTPUT_VARIABLE appstream_version ERROR_QUIET)
+string(REGEX MATCH "[0-9]+\\.[0-9]+" appstream_version "${appstream_version}")
+set(QC_LINTIAN_NO_WEB_SITE "")
+if(QC_HOMEPAGE_URL STREQUAL "" AND appstream_version VERSION_GREATER_EQUAL 1.0)
+    string(JOIN "\n" QC_LINTIAN_NO_WEB_SITE
+        "# No web site to name (url-homepage-missing); the package tests validate the rest."
+        "qingchuang: appstream-metadata-validation-failed")
+endif()
+configure_file(${packaging}/lintian-overrides.in ${generated}/lintian-overrides @ONLY)
 configure_file(${packaging}/qingchuang.1.in ${generated}/qingchuang.1 @ONLY)
 configure_file(${packaging}/changelog.in ${generated}/changelog @ONLY)
 
@@ -60,7 +73,7 @@ install(FILES ${packaging}/copyright ${generated}/changelog.gz DESTINATION ${CMA
 # Where the built-in server URL points: the program shows quotations with no server to reach.
 include(${packaging}/sample_site.cmake)
 install(DIRECTORY ${QC_SAMPLE_SITE} DESTINATION ${CMAKE_INSTALL_DATADIR}/qingchuang)
-install(FILES ${packaging}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME qingchuang)
+install(FILES ${generated}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME qingchuang)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME qingchuang)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that one job needs, and nothing more:
+# Installs the Debian packages that one job needs, and nothing more, by the names of the
+# release this is (Debian 12 bookworm or 13 trixie):
 #   install-deps.sh run              build and run the widget
 #   install-deps.sh package          build the Debian package
 #   install-deps.sh windows          cross-build the Windows program and its tests, run them under Wine
@@ -10,6 +11,19 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
+# Where the releases differ: the clang whose libFuzzer and sanitizer runtimes they ship, and
+# the libraries that trixie renamed for its 64-bit time_t (the old names are virtual there,
+# and apt installs no virtual package by name).
+version="$(. /etc/os-release && echo "${VERSION_ID:-}")"
+case "$version" in
+12) clang=14 t64="" ;;
+13) clang=19 t64=t64 ;;
+*)
+    echo "$0: Debian 12 or 13 only; /etc/os-release says version '${version}'" >&2
+    exit 2
+    ;;
+esac
+
 build=(cmake ninja-build g++ pkg-config)
 run=("${build[@]}" qt6-base-dev libxcb1-dev libcurl4-openssl-dev ca-certificates fonts-wqy-microhei python3
     # Qt's own button texts in the user's language
@@ -17,21 +31,25 @@ run=("${build[@]}" qt6-base-dev libxcb1-dev libcurl4-openssl-dev ca-certificates
 package=("${run[@]}" dpkg-dev file)
 # Without its recommended libraries Wine has no TLS (GnuTLS), no anti-aliased or CJK-linked
 # fonts and an X11 driver without RandR, XInput2 and the cursor and composite extensions.
-wine=(wine64 wine fonts-wine libgnutls30 libfreetype6 libxrandr2 libxrender1 libxcursor1 libxi6
+wine=(wine64 wine fonts-wine "libgnutls30$t64" libfreetype6 libxrandr2 libxrender1 libxcursor1 libxi6
     libxinerama1 libxcomposite1 libxfixes3 libxxf86vm1 libgl1)
-windows=("${build[@]}" g++-mingw-w64-x86-64-posix googletest "${wine[@]}")
-windows_package=("${build[@]}" g++-mingw-w64-x86-64-posix nsis)
-test=("${package[@]}" "${windows[@]}" nsis
+# The package targets need makensis, and python3 to build the sample site they carry.
+windows_package=("${build[@]}" g++-mingw-w64-x86-64-posix nsis python3)
+# Its tests drive the program under Wine on Xvfb displays (with trayer, openbox and icewm),
+# inside network namespaces, and install the downloads in a fresh prefix.
+desktop=(python3 xvfb xauth xdotool x11-utils xclip imagemagick trayer openbox icewm iproute2 util-linux
+    fonts-wqy-microhei)
+windows=("${windows_package[@]}" googletest "${wine[@]}" "${desktop[@]}")
+test=("${package[@]}" "${windows[@]}"
     libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev
-    clang-14 libfuzzer-14-dev libclang-rt-14-dev
-    xvfb xauth xdotool x11-utils xclip imagemagick trayer openbox iproute2 util-linux
+    "clang-$clang" "libfuzzer-$clang-dev" "libclang-rt-$clang-dev"
     lintian appstream desktop-file-utils man-db debootstrap
     # the session bus alone, without the system bus's service
     dbus-daemon dbus-bin
     # the second window manager, a StatusNotifier host, and gdbus to look at its items
-    icewm haskell-gtk-sni-tray-utils libglib2.0-bin
+    haskell-gtk-sni-tray-utils libglib2.0-bin
     # what the unpacked nginx links against
-    libpcre2-8-0 libssl3 zlib1g libcrypt1
+    libpcre2-8-0 "libssl3$t64" zlib1g libcrypt1
     # GNOME Shell, headless on Wayland (with Xwayland) and on X11
     gnome-shell xwayland
     # XFCE's window manager, panel and settings daemon

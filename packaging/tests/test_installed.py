@@ -10,7 +10,7 @@ import unittest
 from debian_root import DebianRoot
 from harness import ADVERT_LABEL_ORIGIN, BUILT_IN_SERVER, NEXT_BAR, QUOTE_TEXT, TITLE, DesktopCase, center
 from loopback import LoopbackOnlyNamespace, network_namespaces_permitted
-from package import built_package
+from package import built_package, library_owner, library_packages
 from site_files import sample_site_files
 from waits import wait_until
 from xdisplay import is_whitish
@@ -44,9 +44,9 @@ class InstalledPackage(DesktopCase):
         cls.addClassCleanup(cls.root.close)
 
     def test_install_run_and_remove(self):
-        self.assertFalse(self.root.installed("libqt6widgets6"))
+        self.assertFalse(self.root.installed(library_owner("libQt6Widgets.so.6")))
         self.root.install(self.deb)
-        for package in ["qingchuang", "libqt6widgets6", "libcurl4", "fonts-wqy-microhei"]:
+        for package in ["qingchuang", "fonts-wqy-microhei", *library_packages(self.deb)]:
             self.assertTrue(self.root.installed(package), f"{package} is not installed")
         owned = set(self.root.run("dpkg-query", "-L", "qingchuang").split("\n")) - {""}
         self.assertIn("/usr/bin/qingchuang", owned)

@@ -9,7 +9,7 @@ import unittest
 from pathlib import Path
 
 from loopback import RecordingServer, RequestLog
-from package import built_package
+from package import built_package, library_owner, library_packages
 
 ICON_SIDES = [16, 22, 24, 32, 48, 64, 128, 256]
 SCREENSHOT = Path(__file__).resolve().parents[1] / "screenshot.png"
@@ -17,6 +17,11 @@ SCREENSHOT = Path(__file__).resolve().parents[1] / "screenshot.png"
 
 def run(*command):
     return subprocess.run(command, capture_output=True, text=True, timeout=120)
+
+
+def appstream_version():
+    found = re.search(r"(\d+)\.(\d+)", run("appstreamcli", "--version").stdout)
+    return (int(found.group(1)), int(found.group(2))) if found else (0, 0)
 
 
 def png_size(path):
@@ -65,7 +70,11 @@ class Package(unittest.TestCase):
         # The screenshot's address is the packager's; the machine that builds may be offline.
         # A folder server is no web site: software centres get none of it.
         metainfo = next((self.root / "usr/share/metainfo").glob("*.metainfo.xml"))
-        result = run("appstreamcli", "validate", "--no-net", str(metainfo))
+        # AppStream 1.0 warns of the missing web site; 0.16 knows no such warning.
+        no_web_site = []
+        if '<url type="homepage">' not in metainfo.read_text() and appstream_version() >= (1, 0):
+            no_web_site = ["--override=url-homepage-missing=info"]
+        result = run("appstreamcli", "validate", "--no-net", *no_web_site, str(metainfo))
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         launchable = re.search(r'<launchable type="desktop-id">([^<]+)</launchable>', metainfo.read_text())
         self.assertTrue((self.root / "usr/share/applications" / launchable.group(1)).is_file())
@@ -97,8 +106,12 @@ class Package(unittest.TestCase):
         self.assertFalse(".symtab" in sections or ".debug_info" in sections, "the program is not stripped")
         depends = [alternatives.strip() for alternatives in self.field("Depends").split(",")]
         self.assertIn("fonts-wqy-microhei | fonts-noto-cjk", depends)
-        for library in ["libqt6widgets6", "libcurl4", "libc6"]:
-            self.assertTrue(any(d.startswith(library + " ") or d == library for d in depends), depends)
+        # By the names this release gives the libraries.
+        libraries = library_packages(self.deb)
+        for soname in ["libQt6Widgets.so.6", "libcurl.so.4", "libc.so.6"]:
+            self.assertIn(library_owner(soname), libraries, soname)
+        for library in libraries:
+            self.assertTrue(any(d.startswith(library + " ") or d == library for d in depends), (library, depends))
 
     def test_manual_page_names_the_settings_this_build_uses(self):
         page = run("man", "-l", "-Tutf8", str(self.root / "usr/share/man/man1/qingchuang.1.gz"))

@@ -4,6 +4,7 @@
 
 #include "runtime/gbk.h"
 #include "runtime/net/curl_easy.h"
+#include "runtime/url_path.h"
 
 namespace qc {
 namespace {
@@ -127,7 +128,10 @@ std::string withSpacesEncoded(std::string_view url) {
 }  // namespace
 
 std::optional<std::string> webAddressForRead(std::string_view url) {
-    return plainOnly(parsedWebAddress(withSpacesEncoded(url), CURLU_URLENCODE));
+    // The dots by our rule, not by the release of libcurl at hand.
+    auto address = plainOnly(parsedWebAddress(withSpacesEncoded(url), CURLU_URLENCODE | CURLU_PATH_AS_IS));
+    if (address) *address = withPathDotsResolved(std::move(*address));
+    return address;
 }
 
 std::optional<std::string> webAddressForBrowser(const Text& url) {
@@ -140,7 +144,8 @@ std::optional<std::string> webAddressForBrowser(const Text& url) {
     const auto trimmed = text.substr(first, text.find_last_not_of(blanks) - first + 1);
     const auto encoded = encodedStrictly(fromGbk(trimmed));
     if (!encoded) return std::nullopt;
-    auto address = plainOnly(parsedWebAddress(*encoded, 0));
+    auto address = plainOnly(parsedWebAddress(*encoded, CURLU_PATH_AS_IS));
+    if (address) *address = withPathDotsResolved(std::move(*address));
     if (address && address->size() > longestBrowserAddress) return std::nullopt;
     return address;
 }

@@ -1,5 +1,6 @@
 #include "runtime/qt/message_box.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGridLayout>
@@ -15,6 +16,8 @@
 #include <memory>
 #include <utility>
 
+#include "runtime/qt/x11_frame.h"
+
 namespace qc {
 namespace {
 
@@ -26,11 +29,13 @@ constexpr int titleBarButtonsWidth = 140;
 // framed box stands off the centre. Each time the window manager's frame
 // around it is known anew, the frame is centred on the work area, as Windows
 // centres its boxes; a move by the user changes no frame and stays.
-class WorkAreaCentring final : public QObject {
+class WorkAreaCentring final : public QObject, public QAbstractNativeEventFilter {
 public:
     explicit WorkAreaCentring(QWidget& box) : QObject(&box), box_(box) {
         centre();
         box.windowHandle()->installEventFilter(this);
+        // On X the frame may be told with no event of Qt's at all.
+        QCoreApplication::instance()->installNativeEventFilter(this);
         // A panel that comes or goes changes the work area.
         connect(box.screen(), &QScreen::availableGeometryChanged, this, [this] { centre(); });
         // A window manager may tell its frame with no event of the box's to
@@ -40,6 +45,16 @@ public:
             if (++looks_ == settlingLooks) settling_.stop();
         });
         settling_.start(settlingIntervalMs);
+    }
+    ~WorkAreaCentring() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    WorkAreaCentring(const WorkAreaCentring&) = delete;
+    WorkAreaCentring& operator=(const WorkAreaCentring&) = delete;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (eventType == "xcb_generic_event_t" && tellsFrameExtents(message, box_.windowHandle()->winId())) {
+            QTimer::singleShot(0, this, [this] { centre(); });
+        }
+        return false;
     }
 
 protected:
@@ -51,13 +66,18 @@ protected:
 
 private:
     void centre() {
+        QWindow* window = box_.windowHandle();
+        QMargins frame = x11FrameExtents(window->winId()).value_or(window->frameMargins());
         // A frame not yet sized (kwin's, at first) reads as smaller than the box.
-        QSize framed = box_.frameGeometry().size();
-        if (framed.width() < box_.width() || framed.height() < box_.height()) framed = box_.size();
+        if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0) frame = {};
+        const QSize framed = box_.size().grownBy(frame);
         const QRect area = box_.screen()->availableGeometry();
         if (framed == centredFor_.first && area == centredFor_.second) return;
         centredFor_ = {framed, area};
-        box_.move(area.x() + (area.width() - framed.width()) / 2, area.y() + (area.height() - framed.height()) / 2);
+        // The box itself is placed, inside the frame as we know it: Qt would
+        // place the frame by the one it holds.
+        window->setPosition(area.x() + (area.width() - framed.width()) / 2 + frame.left(),
+                            area.y() + (area.height() - framed.height()) / 2 + frame.top());
     }
 
     static constexpr int settlingIntervalMs = 50;

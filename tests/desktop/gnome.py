@@ -14,14 +14,31 @@ from waits import run, wait_until
 from xdisplay import SCREEN_SIZE, Desktop, Shot
 
 EXTENSION = "qingchuang-tests@localhost"
-EXTENSION_CODE = """function init() {
+# GNOME Shell 45 made extensions ES modules: it loads no other kind, and older shells load none.
+LEGACY_EXTENSION_CODE = """function init() {
     return {enable() { global.context.unsafe_mode = true; }, disable() {}};
+}
+"""
+MODULE_EXTENSION_CODE = """import {Extension} from 'resource:///org/gnome/shell/extensions/extension.js';
+
+export default class extends Extension {
+    enable() { global.context.unsafe_mode = true; }
+    disable() {}
 }
 """
 SHELL = ("org.gnome.Shell", "/org/gnome/Shell")
 # The pointer glides in steps no longer than this, as a hand moves it: mutter tells a
 # window that the pointer left it only when it passes over the window's edge.
 GLIDE_STEP = 10
+
+
+def shell_version():
+    """The major version of the GNOME Shell here: 43 on Debian 12, 48 on Debian 13."""
+    answer = run(["gnome-shell", "--version"]).stdout.decode()
+    found = re.search(r"GNOME Shell (\d+)", answer)
+    if not found:
+        raise RuntimeError(f"gnome-shell --version said {answer!r}")
+    return int(found.group(1))
 
 
 class GnomeDesktop(Desktop):
@@ -38,11 +55,12 @@ class GnomeDesktop(Desktop):
         home = self.env["HOME"]
         extension_dir = os.path.join(home, ".local", "share", "gnome-shell", "extensions", EXTENSION)
         os.makedirs(extension_dir)
+        version = shell_version()
         with open(os.path.join(extension_dir, "metadata.json"), "w") as file:
             json.dump({"uuid": EXTENSION, "name": "tests", "description": "unsafe mode for the tests",
-                       "shell-version": ["43"]}, file)
+                       "shell-version": [str(version)]}, file)
         with open(os.path.join(extension_dir, "extension.js"), "w") as file:
-            file.write(EXTENSION_CODE)
+            file.write(MODULE_EXTENSION_CODE if version >= 45 else LEGACY_EXTENSION_CODE)
         settings = os.path.join(self.env["XDG_CONFIG_HOME"], "glib-2.0", "settings")
         os.makedirs(settings)
         with open(os.path.join(settings, "keyfile"), "w") as file:

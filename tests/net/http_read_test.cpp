@@ -61,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"UnsafeCharactersSentAsWritten", "http://", "/a{b}|c^d\\`e\"f<g>h[i]\\j?k={l}|m^n\\o<p>`\"",
                     "/a{b}|c^d\\`e\"f<g>h[i]\\j?k={l}|m^n\\o<p>`\"", ""},
         RequestCase{"DotSegmentsLeaveThePath", "http://", "/a/../b/./c.txt?x=/../y", "/b/c.txt?x=/../y", ""},
+        RequestCase{"EscapedDotsAreNames", "http://", "/.a/..b/.../%2e%2e/c/%2E/d", "/.a/..b/.../%2e%2e/c/%2E/d", ""},
         RequestCase{"UpperCaseScheme", "HTTP://", "/yulu/12.txt", "/yulu/12.txt", ""},
         RequestCase{"UserInfoBecomesBasicAuth", "http://user:secret@", "/private.txt", "/private.txt",
                     "Authorization: Basic dXNlcjpzZWNyZXQ="}),
@@ -283,6 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LocationCase{"RootRelative", "/other", "/other"},
                     LocationCase{"PathRelative", "next", "/dir/next"},
                     LocationCase{"DotSegments", "../up/./there", "/up/there"},
+                    LocationCase{"EscapedDotsAreNames", "../%2e%2e/./there", "/%2e%2e/there"},
                     LocationCase{"QueryOnly", "?y=2", "/dir/page?y=2"},
                     LocationCase{"FragmentDropped", "/other#part", "/other"},
                     LocationCase{"SpaceEncoded", "/a b", "/a%20b"}),
@@ -291,11 +293,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HttpRead, StopsAtTheSixthRedirect) {
     LoopbackServer server(redirectChain(6));
 
-    const std::string body = readBody(server.url("/hop/6"));
-    EXPECT_NE(body, plainBody);
-    if (tooManyRedirectsGiveEmpty) {
-        EXPECT_EQ(body, "");
-    }
+    EXPECT_EQ(readBody(server.url("/hop/6")), "") << "the sixth redirect is not followed, and its body not read";
     EXPECT_EQ(server.requests().size(), 6u) << "the first request and five followed redirects";
 }
 

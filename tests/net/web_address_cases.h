@@ -53,6 +53,8 @@ inline const std::vector<WebAddressCase>& webAddressCases() {
         {"ZeroByte", std::string("http://127.0.0.1/\0@x", 20), ""},
         {"EscapedHost", "http://127.1.0%30:8360/", ""},
         {"BracketsInPath", "http://127.0.0.1/a[1]?b[]=2", "http://127.0.0.1/a[1]?b[]=2"},
+        // Resolved before the browser sees them, on Windows by its shell.
+        {"DotSegmentsResolved", "http://127.0.0.1/a/../b/./c", "http://127.0.0.1/b/c"},
         {"EmptyPortDropped", "http://127.0.0.1:/x", "http://127.0.0.1/x"},
         {"HashInFragment", "http://127.0.0.1/a#b#c", "http://127.0.0.1/a#b%23c"},
         {"Ipv6Host", "http://[::1]:8360/", "http://[::1]:8360/"},

@@ -44,6 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"DotDotAtTheEnd", "http://127.0.0.1/a/b/..?q=../x", "http://127.0.0.1/a/?q=../x"},
                     ReadCase{"DotsWithinNamesKept", "http://127.0.0.1/.a/..b/.../%2e%2e/c",
                              "http://127.0.0.1/.a/..b/.../%2e%2e/c"},
+                    // Only a literal dot is a dot segment, whatever libcurl's release takes for one.
+                    ReadCase{"EscapedDotsAreNames", "http://127.0.0.1/a/%2E/.%2e/b/../c/%2e",
+                             "http://127.0.0.1/a/%2E/.%2e/c/%2e"},
                     ReadCase{"UserInfoWithSpace", "http://a b@127.0.0.1/", ""},
                     ReadCase{"UserInfoWithRawByte", "http://a\xC7@127.0.0.1/", ""},
                     ReadCase{"SecondAtInUserInfo", "http://u@p@127.0.0.1/", ""},

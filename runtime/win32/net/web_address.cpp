@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "runtime/gbk.h"
+#include "runtime/url_path.h"
 #include "runtime/web_address.h"
 
 namespace qc::win32 {
@@ -162,35 +163,6 @@ std::optional<HostAndPort> splitHost(std::string_view hostPort) {
     return parts;
 }
 
-// RFC 3986's remove_dot_segments, which libcurl applies to every path it
-// sends: "/a/../b/./c" asks for "/b/c".
-std::string withoutDotSegments(std::string_view path) {
-    std::string out;
-    const auto dropLastSegment = [&out] { out.erase(std::min(out.rfind('/'), out.size())); };
-    while (!path.empty()) {
-        if (path.starts_with("../")) {
-            path.remove_prefix(3);
-        } else if (path.starts_with("./") || path.starts_with("/./")) {
-            path.remove_prefix(2);
-        } else if (path == "/.") {
-            path = "/";
-        } else if (path.starts_with("/../")) {
-            path.remove_prefix(3);
-            dropLastSegment();
-        } else if (path == "/..") {
-            path = "/";
-            dropLastSegment();
-        } else if (path == "." || path == "..") {
-            path = {};
-        } else {
-            const std::size_t end = std::min(path.find('/', 1), path.size());
-            out += path.substr(0, end);
-            path.remove_prefix(end);
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 std::optional<WebAddress> parseWebAddress(std::string_view url) {
@@ -283,7 +255,8 @@ std::optional<std::string> browserAddress(const Text& url) {
             return std::nullopt;
         }
     }
-    return address;
+    // As the shell would resolve them.
+    return withPathDotsResolved(std::move(address));
 }
 
 }  // namespace

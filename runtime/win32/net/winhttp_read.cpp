@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "runtime/win32/net/network_dlls.h"
+#include "runtime/url_path.h"
 #include "runtime/win32/net/web_address.h"
 #include "runtime/win32/net/winhttp_exchange.h"
 
@@ -64,31 +65,11 @@ std::wstring requestHeaders(const WebAddress& address) {
     return headers;
 }
 
-bool hasScheme(std::string_view location) {
-    const std::size_t colon = location.find(':');
-    if (colon == std::string_view::npos || colon == 0) return false;
-    const std::string_view scheme = location.substr(0, colon);
-    return scheme.find_first_of("/?#") == std::string_view::npos;
-}
-
 // Where a Location header points, read against the address that sent it;
 // nothing when it is no web address.
 std::optional<WebAddress> resolveLocation(const WebAddress& base, std::string_view location) {
-    const std::string origin = std::string(base.secure ? "https://" : "http://") + base.authority;
-    std::string absolute;
-    if (hasScheme(location)) {
-        absolute = location;
-    } else if (location.starts_with("//")) {
-        absolute = std::string(base.secure ? "https:" : "http:") + std::string(location);
-    } else if (location.starts_with('/')) {
-        absolute = origin + std::string(location);
-    } else {
-        const std::string_view path = std::string_view(base.target).substr(0, base.target.find('?'));
-        const std::string_view directory =
-            location.starts_with('?') ? path : path.substr(0, path.rfind('/') + 1);
-        absolute = origin + std::string(directory) + std::string(location);
-    }
-    return parseWebAddress(absolute);
+    const std::string address = std::string(base.secure ? "https://" : "http://") + base.authority + base.target;
+    return parseWebAddress(resolvedReference(address, location));
 }
 
 }  // namespace

@@ -26,9 +26,6 @@ inline const HttpLimits quickLimits{std::chrono::milliseconds(500), std::chrono:
 // A silent server must be given up after the stall limit, not the total.
 inline const std::optional<std::chrono::milliseconds> quickAnswerBound = quickLimits.totalTimeout / 2;
 
-// Past the redirect limit, only that the final page is not read is asked of libcurl.
-inline constexpr bool tooManyRedirectsGiveEmpty = false;
-
 // The most memory the process has held so far.
 inline std::size_t peakMemoryBytes() {
     rusage usage{};

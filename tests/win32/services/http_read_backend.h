@@ -27,9 +27,6 @@ inline const HttpLimits quickLimits{std::chrono::milliseconds(500), std::chrono:
 // Wine's timing is checked by the time-out cases of their own, with wider bounds.
 inline const std::optional<std::chrono::milliseconds> quickAnswerBound;
 
-// Past the redirect limit the read gives nothing.
-inline constexpr bool tooManyRedirectsGiveEmpty = true;
-
 // The most memory the process has held so far.
 inline std::size_t peakMemoryBytes() {
     PROCESS_MEMORY_COUNTERS counters{};
