@@ -2,6 +2,7 @@
 # Installs the Debian packages that one job needs, and nothing more, by the names of the
 # release this is (Debian 12 bookworm or 13 trixie):
 #   install-deps.sh run              build and run the widget
+#   install-deps.sh assets           also redraw its pictures (draw_assets)
 #   install-deps.sh package          build the Debian package
 #   install-deps.sh windows          cross-build the Windows program and its tests, run them under Wine
 #   install-deps.sh windows-package  cross-build the Windows downloads
@@ -28,6 +29,8 @@ build=(cmake ninja-build g++ pkg-config)
 run=("${build[@]}" qt6-base-dev libxcb1-dev libcurl4-openssl-dev ca-certificates fonts-wqy-microhei python3
     # Qt's own button texts in the user's language
     qt6-translations-l10n)
+# draw_assets writes its JPEGs with libjpeg's own encoder.
+assets=("${run[@]}" libjpeg-dev)
 package=("${run[@]}" dpkg-dev file)
 # Without its recommended libraries Wine has no TLS (GnuTLS), no anti-aliased or CJK-linked
 # fonts and an X11 driver without RandR, XInput2 and the cursor and composite extensions.
@@ -60,12 +63,13 @@ test=("${package[@]}" "${windows[@]}"
 set_name="${1:-test}"
 case "$set_name" in
 run) packages=("${run[@]}") ;;
+assets) packages=("${assets[@]}") ;;
 package) packages=("${package[@]}") ;;
 windows) packages=("${windows[@]}") ;;
 windows-package) packages=("${windows_package[@]}") ;;
 test) packages=("${test[@]}") ;;
 *)
-    echo "usage: $0 run|package|windows|windows-package|test" >&2
+    echo "usage: $0 run|assets|package|windows|windows-package|test" >&2
     exit 2
     ;;
 esac
