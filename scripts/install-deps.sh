@@ -24,7 +24,7 @@ windows_package=("${build[@]}" g++-mingw-w64-x86-64-posix nsis)
 test=("${package[@]}" "${windows[@]}" nsis
     libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev
     clang-14 libfuzzer-14-dev libclang-rt-14-dev
-    xvfb xauth xdotool x11-utils xclip imagemagick trayer openbox iproute2 util-linux
+    xvfb xauth xdotool x11-utils x11-xserver-utils xclip imagemagick trayer openbox iproute2 util-linux
     lintian appstream desktop-file-utils man-db debootstrap
     # the session bus alone, without the system bus's service
     dbus-daemon dbus-bin
