@@ -48,12 +48,6 @@ void showFatalError(const QString& message) {
 
 }  // namespace
 
-void chooseDisplayPlatform() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    }
-}
-
 QtRuntime::QtRuntime(std::string probeUrl, std::string_view programIconIco, std::string serverBaseUrl)
     : probeUrl_(std::move(probeUrl)), serverBaseUrl_(std::move(serverBaseUrl)) {
     installQtTranslations(QLocale());
