@@ -35,9 +35,9 @@ class WineDesktop(Desktop):
     """A desktop whose program runs under Wine, in a prefix of its own, its display at
     `log_pixels` dots per inch (96 is 100 %)."""
 
-    def __init__(self, tray=False, window_manager=False, log_pixels=96):
+    def __init__(self, tray=False, window_manager=False, log_pixels=96, monitors=()):
         self.log_pixels = log_pixels
-        super().__init__(tray, window_manager)
+        super().__init__(tray, window_manager, monitors)
 
     def _start(self, tray, window_manager):
         # Bare, Wine places its windows itself; under a window manager it leaves them to it.
