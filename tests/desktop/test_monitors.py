@@ -1,4 +1,4 @@
-"""Two monitors side by side, the primary on the right, under openbox: the window opens in
+"""Two monitors side by side, the primary on the right, under openbox and icewm: the window opens in
 the middle of the primary, hides along each monitor's outer edges and comes back, time after
 time, and never hides at the edge between the two monitors."""
 
@@ -35,8 +35,8 @@ INNER_EDGE = (
 )
 
 
-class TwoMonitorsUnderOpenbox(DesktopCase):
-    window_manager = "openbox"
+class TwoMonitors:
+    """The cases, for a desktop class that names its window manager."""
     monitors = (("left", LEFT, False), ("primary", RIGHT, True))
 
     @classmethod
@@ -76,6 +76,14 @@ class TwoMonitorsUnderOpenbox(DesktopCase):
                 self.wait_for_geometry(program, (*place, *WINDOW_SIZE), f"the window dragged to have {where}")
                 time.sleep(1)  # ten ticks of the hide timer
                 self.assertEqual(program.geometry(), (*place, *WINDOW_SIZE), f"the window with {where}")
+
+
+class TwoMonitorsUnderOpenbox(TwoMonitors, DesktopCase):
+    window_manager = "openbox"
+
+
+class TwoMonitorsUnderIceWM(TwoMonitors, DesktopCase):
+    window_manager = "icewm"
 
 
 if __name__ == "__main__":
