@@ -1,8 +1,8 @@
 """Two monitors side by side, the primary on the right, under openbox and icewm: the window opens in
 the middle of the primary, hides along each monitor's outer edges and comes back, time after
-time, and never hides at the edge between the two monitors."""
+time, and never hides at the edge between the two monitors. For both programs: Wine, told to
+find its monitors through Xinerama, sees the two as Windows does, the primary at (0, 0)."""
 
-import os
 import time
 import unittest
 
@@ -38,13 +38,6 @@ INNER_EDGE = (
 class TwoMonitors:
     """The cases, for a desktop class that names its window manager."""
     monitors = (("left", LEFT, False), ("primary", RIGHT, True))
-
-    @classmethod
-    def setUpClass(cls):
-        if os.environ.get("QC_DESKTOP_BACKEND") == "win32":
-            # Wine 8 takes its monitors from RandR's CRTCs, and Xvfb has one however its screen is split.
-            raise unittest.SkipTest("Wine sees one monitor on a split Xvfb screen")
-        super().setUpClass()
 
     def wait_for_geometry(self, program, expected, what):
         try:

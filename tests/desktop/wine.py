@@ -60,6 +60,12 @@ class WineDesktop(Desktop):
             run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
                  "/d", str(self.log_pixels), "/f"], env=self.env, timeout=60)
             run(["wineserver", "-w"], env=self.env, timeout=60)
+        if self.monitors:
+            # Wine 8 takes its monitors from RandR's CRTCs, and Xvfb has one however its screen is split;
+            # through Xinerama, which the X server answers from RandR's monitors, it sees each.
+            run(["wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "UseXRandR", "/d", "N", "/f"],
+                env=self.env, timeout=60)
+            run(["wineserver", "-w"], env=self.env, timeout=60)
         self._server_namespace = None
 
     def close(self):
