@@ -7,6 +7,7 @@
 #include "app/bad_setting.h"
 #include "app/form/form.h"
 #include "runtime/gbk.h"
+#include "runtime/qt/display_platform.h"
 #include "runtime/qt/qt_runtime.h"
 
 namespace {
@@ -14,23 +15,23 @@ namespace {
 // The widget takes nothing from its command line, Qt's own options included.
 int noArguments = 1;
 
-// A terminal shows stderr; without a display there is nowhere to show a box.
-bool needsBox() {
-    const bool display = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    return !isatty(STDERR_FILENO) && display;
-}
+// A terminal shows stderr; started from a menu or at login, nobody reads it.
+bool needsBox() { return !isatty(STDERR_FILENO); }
 
 }  // namespace
 
 int main(int, char* argv[]) {
+    // Without X11 there is no window to place; Qt would abort on another platform's lack.
+    if (!qc::chooseDisplayPlatform()) {
+        qc::reportNoX11Display(needsBox());
+        return qc::badSettingStatus;
+    }
     const auto settings = qc::settingsOrReport(needsBox, [argv](const std::string& text, const std::string& caption) {
-        qc::chooseDisplayPlatform();
         QApplication application(noArguments, argv);
         qc::QtRuntime runtime({}, qc::assets::programIcon());
         runtime.messageBox(qc::toGbk(text), qc::toGbk(caption));
     });
     if (!settings) return qc::badSettingStatus;
-    qc::chooseDisplayPlatform();
     QApplication application(noArguments, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     qc::QtRuntime runtime(settings->probeUrl, qc::assets::programIcon(), settings->serverBaseUrl);

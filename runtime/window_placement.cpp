@@ -48,14 +48,25 @@ ShownPart shownPartOf(const Rect& window, const Rect& desktop) {
 }
 
 Rect ScreenReach::area(const Rect& screen) const {
-    return {screen.left + left_, screen.top + top_, std::max(0, screen.width - left_ - right_),
-            std::max(0, screen.height - top_)};
+    const auto found = std::find_if(insets_.begin(), insets_.end(),
+                                    [&](const Insets& insets) { return insets.screen == screen; });
+    if (found == insets_.end()) return screen;
+    return {screen.left + found->left, screen.top + found->top,
+            std::max(0, screen.width - found->left - found->right), std::max(0, screen.height - found->top)};
 }
 
 void ScreenReach::placed(const Rect& real, const Rect& screen, const Rect& workArea) {
-    left_ = insetAfter(real.left, screen.left, workArea.left, left_, 1);
-    top_ = insetAfter(real.top, screen.top, workArea.top, top_, 1);
-    right_ = insetAfter(rightOf(real), rightOf(screen), rightOf(workArea), right_, -1);
+    auto found = std::find_if(insets_.begin(), insets_.end(),
+                              [&](const Insets& insets) { return insets.screen == screen; });
+    Insets insets = found == insets_.end() ? Insets{.screen = screen} : *found;
+    insets.left = insetAfter(real.left, screen.left, workArea.left, insets.left, 1);
+    insets.top = insetAfter(real.top, screen.top, workArea.top, insets.top, 1);
+    insets.right = insetAfter(rightOf(real), rightOf(screen), rightOf(workArea), insets.right, -1);
+    if (found != insets_.end()) {
+        *found = insets;
+    } else if (insets.left != 0 || insets.top != 0 || insets.right != 0) {
+        insets_.push_back(insets);
+    }
 }
 
 Point WindowPlacement::onWindow(Point cursor) const {

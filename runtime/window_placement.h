@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "runtime/runtime.h"
 
@@ -30,16 +31,21 @@ ShownPart shownPartOf(const Rect& window, const Rect& desktop);
 // window: exactly at an edge of the work area short of the screen's edge.
 class ScreenReach {
 public:
-    // The area within `screen`.
+    // The area within `screen`, one monitor's whole geometry.
     Rect area(const Rect& screen) const;
-    // The whole window was put at `real` by somebody else than the program.
+    // The whole window was put at `real` on `screen` by somebody else than the program.
     void placed(const Rect& real, const Rect& screen, const Rect& workArea);
 
 private:
-    // Insets from the screen's edges; the bottom is no edge the window hides at.
-    int left_ = 0;
-    int top_ = 0;
-    int right_ = 0;
+    // Insets from a screen's edges; the bottom is no edge the window hides at.
+    struct Insets {
+        Rect screen;
+        int left = 0;
+        int top = 0;
+        int right = 0;
+    };
+    // One for each monitor where an edge was found out of reach.
+    std::vector<Insets> insets_;
 };
 
 // Keeps the logical rectangle and reconciles it with what the display

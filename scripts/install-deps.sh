@@ -40,7 +40,7 @@ wine=(wine64 wine fonts-wine "libgnutls30$t64" libfreetype6 libxrandr2 libxrende
 windows_package=("${build[@]}" g++-mingw-w64-x86-64-posix nsis python3)
 # Its tests drive the program under Wine on Xvfb displays (with trayer, openbox and icewm),
 # inside network namespaces, and install the downloads in a fresh prefix.
-desktop=(python3 xvfb xauth xdotool x11-utils xclip imagemagick trayer openbox icewm iproute2 util-linux
+desktop=(python3 xvfb xauth xdotool x11-utils x11-xserver-utils xclip imagemagick trayer openbox icewm iproute2 util-linux
     fonts-wqy-microhei)
 windows=("${windows_package[@]}" googletest "${wine[@]}" "${desktop[@]}")
 test=("${package[@]}" "${windows[@]}"

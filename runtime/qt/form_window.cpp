@@ -9,6 +9,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "runtime/qt/monitor_areas.h"
 #include "runtime/qt/qt_text.h"
 #include "runtime/qt/qt_values.h"
 
@@ -18,8 +19,6 @@ namespace {
 Rect toRect(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
 QRect toQRect(const Rect& rect) { return {rect.left, rect.top, rect.width, rect.height}; }
 
-Rect screenArea() { return toRect(QGuiApplication::primaryScreen()->virtualGeometry()); }
-Rect workArea() { return toRect(QGuiApplication::primaryScreen()->availableVirtualGeometry()); }
 
 // The point just beyond the edge of `area` nearest to `inside`.
 QPoint justOutside(const QRect& area, const QPoint& inside) {
@@ -61,7 +60,13 @@ FormWindow::FormWindow(const WindowSettings& settings, std::function<void()> clo
 
 QRect FormWindow::logicalGeometry() const { return toQRect(placement_.logical()); }
 
-QRect FormWindow::reach() const { return toQRect(reach_.area(screenArea())); }
+QRect FormWindow::reach() const { return toQRect(reachFor(placement_.logical())); }
+
+Rect FormWindow::reachFor(const Rect& logical) const {
+    std::vector<Monitor> monitors;
+    for (const Rect& screen : monitorScreens()) monitors.push_back({screen, reach_.area(screen)});
+    return handlerScreen(monitors, monitorOf(monitors, logical));
+}
 
 QPoint FormWindow::pointer() const {
     // The compositor that moves the window (Xwayland's) has the pointer where it holds the window.
@@ -81,7 +86,7 @@ QPoint FormWindow::pointer() const {
 
 void FormWindow::setLogicalGeometry(const QRect& logical) {
     watchNativeWindow();
-    if (const auto part = placement_.request(toRect(logical), reach_.area(screenArea()))) place(*part);
+    if (const auto part = placement_.request(toRect(logical), reachFor(toRect(logical)))) place(*part);
 }
 
 void FormWindow::place(const ShownPart& shown) {
@@ -137,9 +142,14 @@ void FormWindow::takeReportedGeometry() {
 void FormWindow::follow() {
     const Rect real = toRect(reported_);
     const Rect before = placement_.logical();
-    const auto part = placement_.follow(real, reach_.area(screenArea()));
-    // The whole window where somebody else put it tells how far it reaches.
-    if (placement_.logical() != before && placement_.logical() == real) reach_.placed(real, screenArea(), workArea());
+    const auto part = placement_.follow(real, reachFor(placement_.logical()));
+    // The whole window where somebody else put it tells how far its monitor reaches.
+    if (placement_.logical() != before && placement_.logical() == real) {
+        std::vector<Monitor> monitors;
+        for (const Rect& screen : monitorScreens()) monitors.push_back({screen, screen});
+        const Rect screen = monitors[monitorOf(monitors, real)].screen;
+        reach_.placed(real, screen, workAreaOf(screen));
+    }
     if (part) place(*part);
 }
 

@@ -27,7 +27,8 @@ public:
 
     QRect logicalGeometry() const;
     void setLogicalGeometry(const QRect& logical);
-    // The part of the screen the window reaches, see ScreenReach.
+    // The screen the handlers measure from: the part of the window's monitor
+    // it reaches (see ScreenReach), out to the desktop's edge beside another monitor.
     QRect reach() const;
     // Where the pointer is, as over the window the handlers placed (see
     // WindowPlacement::onWindow).
@@ -42,6 +43,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The screen the handlers measure from for the window at `logical`, see handlerScreen.
+    Rect reachFor(const Rect& logical) const;
     void place(const ShownPart& part);
     void watchNativeWindow();
     void takeReportedGeometry();

@@ -21,6 +21,7 @@
 #include "runtime/qt/html_viewer.h"
 #include "runtime/qt/label_unit.h"
 #include "runtime/qt/message_box.h"
+#include "runtime/qt/monitor_areas.h"
 #include "runtime/qt/open_url.h"
 #include "runtime/qt/picture_button.h"
 #include "runtime/qt/qt_text.h"
@@ -46,12 +47,6 @@ void showFatalError(const QString& message) {
 }
 
 }  // namespace
-
-void chooseDisplayPlatform() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    }
-}
 
 QtRuntime::QtRuntime(std::string probeUrl, std::string_view programIconIco, std::string serverBaseUrl)
     : probeUrl_(std::move(probeUrl)), serverBaseUrl_(std::move(serverBaseUrl)) {
@@ -108,10 +103,9 @@ int QtRuntime::run(const Form& form) {
 void QtRuntime::build(const Form& form) {
     form_ = &form;
     window_ = std::make_unique<FormWindow>(form.window, [this] { destroyWindow(); });
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    window_->setLogicalGeometry(QRect((screen.width() - form.window.width) / 2,
-                                      (screen.height() - form.window.height) / 2, form.window.width,
-                                      form.window.height));
+    // In the middle of the primary monitor, wherever it stands among the others.
+    const Rect start = centredOn(primaryMonitor(), form.window.width, form.window.height);
+    window_->setLogicalGeometry(QRect(start.left, start.top, start.width, start.height));
     window_->winId();  // a native window now, placed where the program put it
     for (const UnitDefinition& definition : form.units) buildUnit(definition);
     if (form.window.escCloses) {

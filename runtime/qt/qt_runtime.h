@@ -26,10 +26,6 @@ class FormWindow;
 class HtmlViewerUnit;
 class LabelUnit;
 
-// Picks the X11 platform on Linux desktops, where Wayland cannot place
-// windows; call before the application object exists.
-void chooseDisplayPlatform();
-
 class QtRuntime final : public QObject, public Runtime {
 public:
     // A read of a file: address goes to the folder that serverBaseUrl names, and

@@ -18,6 +18,7 @@
 #include "runtime/win32/html_viewer.h"
 #include "runtime/win32/label.h"
 #include "runtime/win32/message_box.h"
+#include "runtime/win32/monitor_list.h"
 #include "runtime/win32/net/online_check.h"
 #include "runtime/win32/net/winhttp_read.h"
 #include "runtime/win32/picture_button.h"
@@ -180,14 +181,14 @@ void Win32Runtime::build(const Form& form) {
         }
         return decoded;
     });
-    // Made on the primary screen, at its scale (the system's, since the user
-    // signed in); centred there in form units.
+    // Made on the primary monitor, at (0, 0), at its scale (the system's,
+    // since the user signed in); centred there in form units.
     scale_ = DisplayScale(static_cast<int>(GetDpiForSystem()));
     const int screen = GetSystemMetrics(SM_CXSCREEN);
-    const int left = (scale_.screenFormUnits(screen) - settings.width) / 2;
-    const int top = (scale_.formUnitAt(GetSystemMetrics(SM_CYSCREEN)) - settings.height) / 2;
-    windowForm_ = {left, top, settings.width, settings.height};
-    windowShown_ = scale_.windowPixels(windowForm_, screen);
+    const Rect centred = centredOn({0, 0, scale_.screenFormUnits(screen), scale_.formUnitAt(GetSystemMetrics(SM_CYSCREEN))},
+                                   settings.width, settings.height);
+    windowShown_ = scale_.windowPixels(centred, screen);
+    windowForm_ = formUnitsOf(windowShown_);
     window_ = CreateWindowExW(exStyle, windowClassName, toWide(settings.title).c_str(), style, windowShown_.left,
                               windowShown_.top, windowShown_.width, windowShown_.height, nullptr, nullptr,
                               GetModuleHandleW(nullptr), nullptr);
@@ -407,9 +408,16 @@ Rect Win32Runtime::windowRect() {
     // back from the display: the handlers' own places come back as set.
     if (placed_->logical() != windowShown_) {
         windowShown_ = placed_->logical();
-        windowForm_ = scale_.windowFormUnits(windowShown_, GetSystemMetrics(SM_CXSCREEN));
+        windowForm_ = formUnitsOf(windowShown_);
     }
     return windowForm_;
+}
+
+// The handlers measure from the screen of the window's monitor; the display from the primary's corner.
+Rect Win32Runtime::formUnitsOf(const Rect& shown) const {
+    const Rect screen = handlerScreenAround(shown);
+    const Rect fromScreen{shown.left - screen.left, shown.top - screen.top, shown.width, shown.height};
+    return scale_.windowFormUnits(fromScreen, screen.width);
 }
 
 void Win32Runtime::setWindowVisible(bool visible) {
@@ -428,7 +436,9 @@ void Win32Runtime::moveWindow(const WindowMove& move) {
     const Rect now = windowRect();
     const Rect wanted{move.left.value_or(now.left), move.top.value_or(now.top), move.width.value_or(now.width),
                       move.height.value_or(now.height)};
-    const Rect shown = scale_.windowPixels(wanted, GetSystemMetrics(SM_CXSCREEN));
+    const Rect screen = handlerScreenAround(windowShown_);
+    const Rect fromScreen = scale_.windowPixels(wanted, screen.width);
+    const Rect shown{fromScreen.left + screen.left, fromScreen.top + screen.top, fromScreen.width, fromScreen.height};
     placed_->move(shown);
     // A place the display refuses leaves the window where it was.
     if (placed_->logical() == shown) {
@@ -504,10 +514,11 @@ void Win32Runtime::hideCaret(UnitName editBox) {
 Point Win32Runtime::cursorPosition() {
     POINT at{};
     GetCursorPos(&at);
-    return {scale_.formUnitAt(at.x), scale_.formUnitAt(at.y)};
+    const Rect screen = handlerScreenAround(windowShown_);
+    return {scale_.formUnitAt(at.x - screen.left), scale_.formUnitAt(at.y - screen.top)};
 }
 
-int Win32Runtime::screenWidth() { return scale_.screenFormUnits(GetSystemMetrics(SM_CXSCREEN)); }
+int Win32Runtime::screenWidth() { return scale_.screenFormUnits(handlerScreenAround(windowShown_).width); }
 
 void Win32Runtime::messageBox(const Text& text, const Text& caption) {
     // Once the program is ending nothing more is asked of the user.
@@ -560,7 +571,7 @@ void Win32Runtime::rescale(int dpi, const RECT& suggested) {
     // Where the system suggests, the size the form's at the new scale.
     const Rect form = windowRect();
     const Rect there{suggested.left, suggested.top, suggested.right - suggested.left, suggested.bottom - suggested.top};
-    const Rect place = scale_.windowFormUnits(there, GetSystemMetrics(SM_CXSCREEN));
+    const Rect place = formUnitsOf(there);
     moveWindow({place.left, place.top, form.width, form.height});
 }
 

@@ -46,9 +46,9 @@ class GnomeDesktop(Desktop):
 
     wayland = False
 
-    def __init__(self, wayland=False):
+    def __init__(self, wayland=False, monitors=()):
         self.wayland = wayland
-        super().__init__()
+        super().__init__(monitors=monitors)
 
     def _start(self, tray, window_manager):
         self._prepare()
@@ -73,8 +73,11 @@ class GnomeDesktop(Desktop):
         self.start_bus("system")
         self.start_bus("session")
         if self.wayland:
-            self._spawn(["gnome-shell", "--headless", "--wayland", "--sm-disable", "--virtual-monitor",
-                         f"{SCREEN_SIZE[0]}x{SCREEN_SIZE[1]}"], "gnome-shell")
+            # Side by side, the first the primary, as mutter lays out virtual monitors.
+            sizes = [f"{width}x{height}" for _, (_, _, width, height), _ in self.monitors] or [
+                f"{SCREEN_SIZE[0]}x{SCREEN_SIZE[1]}"]
+            self._spawn(["gnome-shell", "--headless", "--wayland", "--sm-disable",
+                         *(option for size in sizes for option in ("--virtual-monitor", size))], "gnome-shell")
             self.display = self.env["DISPLAY"] = wait_until(self._xwayland_display, "Xwayland's display", timeout=30)
             self.env["XAUTHORITY"] = wait_until(
                 lambda: next(iter(glob.glob(os.path.join(self.env["XDG_RUNTIME_DIR"], ".mutter-Xwaylandauth.*"))),
@@ -122,7 +125,8 @@ class GnomeDesktop(Desktop):
                       f"at(i, x0, {x}) - at(i - 1, x0, {x}), at(i, y0, {y}) - at(i - 1, y0, {y}))")
         # Each step reaches the window in order; the last one is where the pointer is,
         # stopped at the screen's edge.
-        end = f"{min(max(x, 0), SCREEN_SIZE[0] - 1)},{min(max(y, 0), SCREEN_SIZE[1] - 1)}"
+        width, height = self.screen_size()
+        end = f"{min(max(x, 0), width - 1)},{min(max(y, 0), height - 1)}"
         wait_until(lambda: f'"{end}"' in self.shell_eval("global.get_pointer().slice(0, 2).join()"),
                    "the pointer to get there", timeout=3)
 

@@ -213,6 +213,7 @@ class DesktopCase(unittest.TestCase):
     tray = False
     window_manager = False
     log_pixels = None  # the Windows program's display scale, in dots per inch; None: 96
+    monitors = ()  # the screen split into monitors, see Desktop
 
     @classmethod
     def setUpClass(cls):
@@ -225,7 +226,7 @@ class DesktopCase(unittest.TestCase):
     @classmethod
     def make_desktop(cls):
         options = {} if cls.log_pixels is None else {"log_pixels": cls.log_pixels}
-        return make_desktop(tray=cls.tray, window_manager=cls.window_manager, **options)
+        return make_desktop(tray=cls.tray, window_manager=cls.window_manager, monitors=cls.monitors, **options)
 
     @classmethod
     def tearDownClass(cls):

@@ -5,8 +5,10 @@ bar, so there the top bar's edge is the edge the window hides along."""
 import unittest
 
 from gnome import GnomeDesktop
-from harness import DesktopCase
-from test_drag_edges import EdgesWithinReach
+from harness import AWAY, BARE_SURFACE, WINDOW_SIZE, DesktopCase
+from test_drag_edges import SITE, STRIP, EdgesWithinReach
+from test_monitors import CYCLES
+from waits import wait_until
 from test_message_boxes import CentredBox
 
 
@@ -16,7 +18,7 @@ class GnomeCase(DesktopCase):
 
     @classmethod
     def make_desktop(cls):
-        return GnomeDesktop(wayland=cls.wayland)
+        return GnomeDesktop(wayland=cls.wayland, monitors=cls.monitors)
 
 
 class GnomeOnWayland(GnomeCase, EdgesWithinReach, CentredBox):
@@ -26,6 +28,29 @@ class GnomeOnWayland(GnomeCase, EdgesWithinReach, CentredBox):
 
 class GnomeOnX11(GnomeCase, EdgesWithinReach, CentredBox):
     edges = ("left", "right", "top")
+
+
+class GnomeOnWaylandWithTwoMonitors(GnomeCase):
+    """The top bar is on the primary monitor only: there its edge is the top edge, on the other the
+    screen's is."""
+    wayland = True
+    monitors = (("primary", (0, 0, 1920, 1080), True), ("second", (1920, 0, 1920, 1080), False))
+
+    def test_the_top_edge_of_each_monitor_hides_the_window_every_time(self):
+        # monitor, where the drag takes the window across, the top of the edge it hides at
+        for monitor, across, edge_top in (("with the top bar", 0, self.top_bar), ("beside it", 1920, 0)):
+            with self.subTest(monitor=monitor), self.launched(SITE) as program:
+                grip = program.at(*BARE_SURFACE)
+                self.desktop.drag(grip, (across, -grip[1]), hold=0.3)
+                self.desktop.move_mouse(*AWAY)
+                for cycle in range(1, CYCLES + 1):
+                    left, top, width, height = wait_until(
+                        lambda: (lambda rect: rect[3] == STRIP and rect[1] == edge_top and rect)(program.geometry()),
+                        f"the window hidden at the top of the monitor {monitor}, cycle {cycle}")
+                    self.desktop.move_mouse(left + width // 2, top + 1)
+                    wait_until(lambda: program.geometry()[1:] == (edge_top, *WINDOW_SIZE),
+                               f"the window back at the top of the monitor {monitor}, cycle {cycle}")
+                    self.desktop.move_mouse(*AWAY)
 
 
 if __name__ == "__main__":

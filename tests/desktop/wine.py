@@ -35,9 +35,9 @@ class WineDesktop(Desktop):
     """A desktop whose program runs under Wine, in a prefix of its own, its display at
     `log_pixels` dots per inch (96 is 100 %)."""
 
-    def __init__(self, tray=False, window_manager=False, log_pixels=96):
+    def __init__(self, tray=False, window_manager=False, log_pixels=96, monitors=()):
         self.log_pixels = log_pixels
-        super().__init__(tray, window_manager)
+        super().__init__(tray, window_manager, monitors)
 
     def _start(self, tray, window_manager):
         # Bare, Wine places its windows itself; under a window manager it leaves them to it.
@@ -59,6 +59,12 @@ class WineDesktop(Desktop):
             # The display scale Wine 8 takes, as the user's own setting.
             run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
                  "/d", str(self.log_pixels), "/f"], env=self.env, timeout=60)
+            run(["wineserver", "-w"], env=self.env, timeout=60)
+        if self.monitors:
+            # Wine 8 takes its monitors from RandR's CRTCs, and Xvfb has one however its screen is split;
+            # through Xinerama, which the X server answers from RandR's monitors, it sees each.
+            run(["wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "UseXRandR", "/d", "N", "/f"],
+                env=self.env, timeout=60)
             run(["wineserver", "-w"], env=self.env, timeout=60)
         self._server_namespace = None
 

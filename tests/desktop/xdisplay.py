@@ -107,7 +107,8 @@ class Desktop:
     name of WINDOW_MANAGERS, or True for openbox), and the environment the program
     runs in."""
 
-    def __init__(self, tray=False, window_manager=False):
+    def __init__(self, tray=False, window_manager=False, monitors=()):
+        self.monitors = monitors
         self._processes = []
         self.root = tempfile.mkdtemp(prefix="qingchuang-desktop-")
         try:
@@ -119,6 +120,7 @@ class Desktop:
     def _start(self, tray, window_manager):
         self._prepare()
         self.display = self.env["DISPLAY"] = self._start_xvfb()
+        self._set_monitors()
         if tray == "sni":
             self._start_status_notifier_host()
         elif tray:
@@ -208,11 +210,27 @@ class Desktop:
             items.append((name, "/" + path if path else "/StatusNotifierItem"))
         return items
 
+    def screen_size(self):
+        """The X screen's size: SCREEN_SIZE, or the monitors' together."""
+        if not self.monitors:
+            return SCREEN_SIZE
+        return (max(x + width for _, (x, _, width, _), _ in self.monitors),
+                max(y + height for _, (_, y, _, height), _ in self.monitors))
+
+    def _set_monitors(self):
+        """The screen split into `monitors`, each (name, (x, y, width, height), primary), as RandR lists them.
+        The first takes Xvfb's one output, which would otherwise stay a monitor of the whole screen."""
+        for at, (name, (x, y, width, height), primary) in enumerate(self.monitors):
+            # Millimetres at 96 dots per inch.
+            geometry = f"{width}/{round(width * 25.4 / 96)}x{height}/{round(height * 25.4 / 96)}+{x}+{y}"
+            self.tool("xrandr", "--setmonitor", ("*" if primary else "") + name, geometry, "screen" if at == 0 else "none")
+
     def _start_xvfb(self):
         read_end, write_end = os.pipe()
+        width, height = self.screen_size()
         try:
             self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                         f"{SCREEN_SIZE[0]}x{SCREEN_SIZE[1]}x24", "-nolisten", "tcp", "-noreset"],
+                         f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"],
                         "xvfb", pass_fds=(write_end,))
             os.close(write_end)
             write_end = -1

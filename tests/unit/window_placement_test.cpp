@@ -195,5 +195,16 @@ TEST(ScreenReach, AnEdgeOfTheWorkAreaThatAWholeWindowWasPutAtIsTheEdgeUntilAWind
     }
 }
 
+TEST(ScreenReach, IsFoundForEachMonitorOnItsOwn) {
+    const Rect left{0, 0, 1920, 1080};
+    const Rect right{1920, 0, 1920, 1080};
+    ScreenReach reach;
+    reach.placed({2700, 32, 360, 225}, right, {1920, 32, 1920, 1048});
+    EXPECT_EQ(reach.area(right), (Rect{1920, 32, 1920, 1048})) << "below the top bar on its monitor";
+    EXPECT_EQ(reach.area(left), left) << "the other monitor has no bar";
+    reach.placed({0, 300, 360, 225}, left, left);
+    EXPECT_EQ(reach.area(right), (Rect{1920, 32, 1920, 1048})) << "a place on another monitor changes nothing here";
+}
+
 }  // namespace
 }  // namespace qc

@@ -1,0 +1,79 @@
+#include "runtime/qt/monitor_areas.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <xcb/xcb.h>
+
+namespace qc {
+namespace {
+
+Rect toRect(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
+
+using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
+
+// A CARDINAL property of the root window; empty when it is not there.
+std::vector<std::uint32_t> rootCardinals(xcb_connection_t* connection, xcb_window_t root, const std::string& name) {
+    const auto atom = std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)>(
+        xcb_intern_atom_reply(connection,
+                              xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(name.size()), name.data()),
+                              nullptr),
+        &std::free);
+    if (!atom || atom->atom == XCB_NONE) return {};
+    const PropertyReply reply(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_CARDINAL, 0, 1024), nullptr),
+        &std::free);
+    if (!reply || reply->format != 32) return {};
+    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    return {values, values + xcb_get_property_value_length(reply.get()) / 4};
+}
+
+// The window manager's work areas of the current desktop, one for each monitor, in no set order.
+std::vector<Rect> perMonitorWorkAreas() {
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) return {};
+    xcb_connection_t* connection = x11->connection();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (!screen) return {};
+    const auto desktop = rootCardinals(connection, screen->root, "_NET_CURRENT_DESKTOP");
+    const auto values = rootCardinals(connection, screen->root,
+                                      "_GTK_WORKAREAS_D" + std::to_string(desktop.empty() ? 0 : desktop.front()));
+    std::vector<Rect> areas;
+    for (std::size_t at = 0; at + 4 <= values.size(); at += 4) {
+        areas.push_back({static_cast<int>(values[at]), static_cast<int>(values[at + 1]),
+                         static_cast<int>(values[at + 2]), static_cast<int>(values[at + 3])});
+    }
+    return areas;
+}
+
+bool within(const Rect& inner, const Rect& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top &&
+           0LL + inner.left + inner.width <= 0LL + outer.left + outer.width &&
+           0LL + inner.top + inner.height <= 0LL + outer.top + outer.height;
+}
+
+}  // namespace
+
+std::vector<Rect> monitorScreens() {
+    std::vector<Rect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) screens.push_back(toRect(screen->geometry()));
+    return screens;
+}
+
+Rect primaryMonitor() { return toRect(QGuiApplication::primaryScreen()->geometry()); }
+
+Rect workAreaOf(const Rect& screen) {
+    for (const Rect& area : perMonitorWorkAreas()) {
+        if (within(area, screen)) return area;
+    }
+    for (const QScreen* each : QGuiApplication::screens()) {
+        if (toRect(each->geometry()) == screen) return toRect(each->availableGeometry());
+    }
+    return screen;
+}
+
+}  // namespace qc
