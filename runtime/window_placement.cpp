@@ -22,11 +22,6 @@ bool sameSize(const Rect& a, const Rect& b) { return a.width == b.width && a.hei
 
 long long rightOf(const Rect& rect) { return 0LL + rect.left + rect.width; }
 
-bool covers(const Rect& rect, Point point) {
-    return point.x >= rect.left && point.x < rightOf(rect) && point.y >= rect.top &&
-           point.y < 0LL + rect.top + rect.height;
-}
-
 // The inset of one edge after the whole window's edge was put at `placed`:
 // at the work area's edge short of the screen's, that edge is out of reach;
 // beyond the edge of the reach, the screen's edge can be reached after all.
@@ -40,11 +35,24 @@ int insetAfter(long long placed, long long screenEdge, long long workAreaEdge, i
 
 }  // namespace
 
-ShownPart shownPartOf(const Rect& window, const Rect& desktop) {
+ShownPart shownPartOf(const Rect& window, const Rect& desktop, Extent kept) {
     const Rect part = intersection(window, desktop);
     // Wholly off screen there is nothing to show: ask for the place as it is.
     if (part.width == 0) return {window, {0, 0}};
-    return {part, {window.left - part.left, window.top - part.top}};
+    Rect real = part;
+    // Narrower than the window manager keeps, the real window grows inward
+    // from the edge the window lies beyond.
+    if (part.width < kept.width) {
+        real.width = std::min(kept.width, desktop.width);
+        if (window.left >= desktop.left) real.left = static_cast<int>(rightOf(desktop)) - real.width;
+    }
+    if (part.height < kept.height) {
+        real.height = std::min(kept.height, desktop.height);
+        if (window.top >= desktop.top) real.top = desktop.top + desktop.height - real.height;
+    }
+    const Point offset{window.left - real.left, window.top - real.top};
+    if (real == part) return {real, offset};
+    return {real, offset, Rect{part.left - real.left, part.top - real.top, part.width, part.height}};
 }
 
 Rect ScreenReach::area(const Rect& screen) const {
@@ -58,17 +66,31 @@ void ScreenReach::placed(const Rect& real, const Rect& screen, const Rect& workA
     right_ = insetAfter(rightOf(real), rightOf(screen), rightOf(workArea), right_, -1);
 }
 
-Point WindowPlacement::onWindow(Point cursor) const {
-    if (!displaced_ || !covers(displaced_->first, cursor)) return cursor;
-    const auto& [put, asked] = *displaced_;
-    return {asked.left + (cursor.x - put.left), asked.top + (cursor.y - put.top)};
+Point ScreenReach::stripKeptOff(const Rect& asked, const Rect& real, const Rect& screen, const Rect& workArea) {
+    const Rect reach = area(screen);
+    if (!sameSize(asked, real)) return {};
+    Point by;
+    if (real.left == asked.left && asked.top == reach.top && real.top > asked.top && workArea.top > reach.top &&
+        real.top <= workArea.top) {
+        by.y = workArea.top - reach.top;
+        top_ += by.y;
+    } else if (real.top == asked.top && asked.left == reach.left && real.left > asked.left &&
+               workArea.left > reach.left && real.left <= workArea.left) {
+        by.x = workArea.left - reach.left;
+        left_ += by.x;
+    } else if (real.top == asked.top && rightOf(asked) == rightOf(reach) && real.left < asked.left &&
+               rightOf(workArea) < rightOf(reach) && rightOf(real) >= rightOf(workArea)) {
+        by.x = static_cast<int>(rightOf(workArea) - rightOf(reach));
+        right_ -= by.x;
+    }
+    return by;
 }
 
 std::optional<ShownPart> WindowPlacement::request(const Rect& logical, const Rect& desktop) {
     // Once the program moves the window, what the display reports next is an
     // answer or somebody's move, as at any other time.
     settlingAfterMap_ = false;
-    const ShownPart part = shownPartOf(logical, desktop);
+    const ShownPart part = shownPartOf(logical, desktop, kept_);
     // Asking again each tick for what the window manager would not do
     // changes nothing but costs a round trip; the window stays where it is.
     if (refused_ && part.real == *refused_) return std::nullopt;
@@ -79,7 +101,6 @@ std::optional<ShownPart> WindowPlacement::request(const Rect& logical, const Rec
 
 ShownPart WindowPlacement::take(const ShownPart& part) {
     offset_ = part.offset;
-    displaced_.reset();
     return part;
 }
 
@@ -88,9 +109,21 @@ void WindowPlacement::asked(const Rect& real) {
     if (asked_.size() > maxAsked) asked_.pop_front();
 }
 
+std::optional<Rect> WindowPlacement::lastAsked() const {
+    if (asked_.empty()) return std::nullopt;
+    return asked_.back();
+}
+
+ShownPart WindowPlacement::shifted(Point by, const Rect& desktop) {
+    asked_.clear();
+    refused_.reset();
+    logical_.left += by.x;
+    logical_.top += by.y;
+    return take(shownPartOf(logical_, desktop, kept_));
+}
+
 void WindowPlacement::movedByUser() {
     settlingAfterMap_ = false;
-    displaced_.reset();
     // What the window manager reports from now on is the user's move, not
     // an answer to what was asked before.
     asked_.clear();
@@ -99,7 +132,6 @@ void WindowPlacement::movedByUser() {
 void WindowPlacement::mapped(const Rect& real) {
     asked_.assign(1, real);
     refused_.reset();
-    displaced_.reset();
     settlingAfterMap_ = true;
 }
 
@@ -135,7 +167,7 @@ WindowPlacement::Report WindowPlacement::reported(const Rect& real) {
 }
 
 std::optional<ShownPart> WindowPlacement::follow(const Rect& real, const Rect& desktop) {
-    const ShownPart intended = shownPartOf(logical_, desktop);
+    const ShownPart intended = shownPartOf(logical_, desktop, kept_);
     // A passing place may have been put right meanwhile.
     if (answers(real) || real == intended.real) return std::nullopt;
     if (settlingAfterMap_) {
@@ -150,13 +182,18 @@ std::optional<ShownPart> WindowPlacement::follow(const Rect& real, const Rect& d
     const bool refusal = !asked_.empty();
     if (refusal) refused_ = asked_.back();
     asked_.clear();
-    // A part of the window that the window manager pushed in from its edge in
-    // answer (xfwm4 keeps a narrow window 26 pixels off every edge) stays the
-    // window where the handlers put it, shown there: the cursor over it is over
-    // that part. One put elsewhere in both directions was moved by somebody.
+    // A strip that the window manager pushed in from its edge in answer
+    // (xfwm4 keeps 29 pixels of any window on screen) tells how much of a
+    // window it keeps there: the real window grows to that, shaped to the
+    // strip, which stays at the edge. One put elsewhere in both directions
+    // was moved by somebody.
     if (refusal && !sameSize(real, logical_) && sameSize(real, *refused_) &&
         (real.left == refused_->left) != (real.top == refused_->top)) {
-        displaced_ = {real, *refused_};
+        const Extent before = kept_;
+        if (real.left < refused_->left) kept_.width = std::max(kept_.width, int(rightOf(desktop) - real.left));
+        if (real.left > refused_->left) kept_.width = std::max(kept_.width, int(rightOf(real) - desktop.left));
+        if (real.top > refused_->top) kept_.height = std::max(kept_.height, int(0LL + real.top + real.height - desktop.top));
+        if (kept_ != before) return take(shownPartOf(logical_, desktop, kept_));
         return std::nullopt;
     }
     // A whole window is where it is, and all of it is shown there; a window
@@ -168,7 +205,7 @@ std::optional<ShownPart> WindowPlacement::follow(const Rect& real, const Rect& d
     }
     // A part of the window put elsewhere shows the window's part there.
     logical_ = {real.left + offset_.x, real.top + offset_.y, logical_.width, logical_.height};
-    return take(shownPartOf(logical_, desktop));
+    return take(shownPartOf(logical_, desktop, kept_));
 }
 
 }  // namespace qc

@@ -5,7 +5,6 @@
 #include <deque>
 #include <functional>
 #include <optional>
-#include <utility>
 
 #include "runtime/runtime.h"
 
@@ -15,13 +14,27 @@ namespace qc {
 // on-screen part becomes the real window, with the contents shifted inside,
 // so no window manager is ever asked to place a window off screen (most
 // refuse or clamp that) and the pixels shown are exactly the window's.
+//
+// Some window managers keep more of a window on screen than its strip
+// (xfwm4 29 pixels at every edge): there the real window is that wide, and
+// its shape is the strip alone, so the strip lies at the very edge and the
+// rest neither shows nor takes the pointer.
 struct ShownPart {
     Rect real;     // the native window's rectangle
     Point offset;  // where the window's own origin lies inside it
+    // The window's part within the real window when that is larger; none: all of it.
+    std::optional<Rect> shape;
     friend bool operator==(const ShownPart&, const ShownPart&) = default;
 };
 
-ShownPart shownPartOf(const Rect& window, const Rect& desktop);
+// How much of a window the window manager keeps on screen at least.
+struct Extent {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Extent&, const Extent&) = default;
+};
+
+ShownPart shownPartOf(const Rect& window, const Rect& desktop, Extent kept = {});
 
 // The part of the screen the window can reach. Where the window manager
 // keeps windows off a screen edge (GNOME's top bar), the edge of the area it
@@ -34,6 +47,12 @@ public:
     Rect area(const Rect& screen) const;
     // The whole window was put at `real` by somebody else than the program.
     void placed(const Rect& real, const Rect& screen, const Rect& workArea);
+    // The window manager put the strip asked for at `asked`, along an edge of
+    // the area, at `real` instead, up against a panel there (openbox keeps a
+    // row of a window out of a panel's strut): that panel's edge is the edge
+    // from now on. Returns how far the window moves with it; none for any
+    // other place.
+    Point stripKeptOff(const Rect& asked, const Rect& real, const Rect& screen, const Rect& workArea);
 
 private:
     // Insets from the screen's edges; the bottom is no edge the window hides at.
@@ -55,15 +74,17 @@ public:
 
     const Rect& logical() const { return logical_; }
     Point offset() const { return offset_; }
-    // Where the cursor is on the window as placed: over a part of the window
-    // that the window manager put elsewhere than asked, the point it shows of
-    // the window is where that part was asked for.
-    Point onWindow(Point cursor) const;
+    Extent kept() const { return kept_; }
 
     // The part to show for `logical`, or none when that is the place refused last.
     std::optional<ShownPart> request(const Rect& logical, const Rect& desktop);
     // The backend asked the display for `real` while the window was shown.
     void asked(const Rect& real);
+    // The place asked for last and not yet reported back.
+    std::optional<Rect> lastAsked() const;
+    // The edge the window lies at has moved `by`: the part to show of the
+    // window moved with it. What was asked is over.
+    ShownPart shifted(Point by, const Rect& desktop);
     // What was asked stayed unreported `unansweredMs`: it was granted without
     // a report, as Windows grants the program's own moves, and explains no
     // later report.
@@ -108,8 +129,8 @@ private:
 
     Rect logical_;
     Point offset_;
-    // A part of the window the window manager put at `first` when asked for `second`.
-    std::optional<std::pair<Rect, Rect>> displaced_;
+    // Learnt from a strip the window manager pushed in from an edge.
+    Extent kept_;
     // Real rectangles asked for and not yet reported back, oldest first.
     std::deque<Rect> asked_;
     std::optional<Rect> refused_;

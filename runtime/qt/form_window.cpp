@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QRegion>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -17,6 +18,8 @@ namespace {
 
 Rect toRect(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
 QRect toQRect(const Rect& rect) { return {rect.left, rect.top, rect.width, rect.height}; }
+
+bool sameSize(const Rect& a, const Rect& b) { return a.width == b.width && a.height == b.height; }
 
 Rect screenArea() { return toRect(QGuiApplication::primaryScreen()->virtualGeometry()); }
 Rect workArea() { return toRect(QGuiApplication::primaryScreen()->availableVirtualGeometry()); }
@@ -71,12 +74,15 @@ QPoint FormWindow::pointer() const {
     const QPoint at = QCursor::pos();
     // A point on the window that the display says the pointer is not over is
     // one it has left. With a button held the pointer stays the window's.
-    if (geometry().contains(at) && QGuiApplication::mouseButtons() == Qt::NoButton && !x11Pointer_.overWindow()) {
-        // The handlers count the column and row past the window as over it.
-        return justOutside(logicalGeometry().adjusted(0, 0, 1, 1), at);
-    }
-    const Point shown = placement_.onWindow({at.x(), at.y()});
-    return {shown.x, shown.y};
+    const bool left = geometry().contains(at) && QGuiApplication::mouseButtons() == Qt::NoButton &&
+                      !x11Pointer_.overWindow();
+    // Beyond the reach, on a panel, only the window shown there is the
+    // window: the part of a hidden one that lies under the panel is not.
+    const bool beyondReach = !reach().contains(at) && !geometry().contains(at);
+    // The handlers count the column and row past the window as over it.
+    const QRect counted = logicalGeometry().adjusted(0, 0, 1, 1);
+    if ((left || beyondReach) && counted.contains(at)) return justOutside(counted, at);
+    return at;
 }
 
 void FormWindow::setLogicalGeometry(const QRect& logical) {
@@ -87,6 +93,12 @@ void FormWindow::setLogicalGeometry(const QRect& logical) {
 void FormWindow::place(const ShownPart& shown) {
     const QRect real = toQRect(shown.real);
     surface_->setGeometry(QRect(QPoint(shown.offset.x, shown.offset.y), logicalGeometry().size()));
+    // Qt shapes the X window (bounding, so input too) by the mask.
+    if (shown.shape) {
+        setMask(QRegion(toQRect(*shown.shape)));
+    } else if (!mask().isEmpty()) {
+        clearMask();
+    }
     if (real == geometry()) return;
     if (isVisible()) placement_.asked(shown.real);
     if (real.size() == size()) {
@@ -136,6 +148,11 @@ void FormWindow::takeReportedGeometry() {
 
 void FormWindow::follow() {
     const Rect real = toRect(reported_);
+    // A strip kept off the screen's edge by a panel: the window hides along the panel.
+    if (const auto asked = placement_.lastAsked(); asked && !sameSize(*asked, placement_.logical())) {
+        const Point by = reach_.stripKeptOff(*asked, real, screenArea(), workArea());
+        if (by != Point{}) return place(placement_.shifted(by, reach_.area(screenArea())));
+    }
     const Rect before = placement_.logical();
     const auto part = placement_.follow(real, reach_.area(screenArea()));
     // The whole window where somebody else put it tells how far it reaches.

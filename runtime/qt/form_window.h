@@ -29,8 +29,8 @@ public:
     void setLogicalGeometry(const QRect& logical);
     // The part of the screen the window reaches, see ScreenReach.
     QRect reach() const;
-    // Where the pointer is, as over the window the handlers placed (see
-    // WindowPlacement::onWindow).
+    // Where the pointer is, as over the window the handlers placed: not over
+    // it where the display says the pointer has left it.
     QPoint pointer() const;
 
 protected:

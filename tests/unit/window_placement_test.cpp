@@ -28,6 +28,25 @@ TEST(ShownPart, IsTheOnScreenPartWithTheWindowShiftedInside) {
     for (const Case& c : cases) EXPECT_EQ(shownPartOf(c.window, desktop), c.expected) << c.where;
 }
 
+TEST(ShownPart, WhereTheWindowManagerKeepsMoreOnScreenTheRealWindowGrowsInwardShapedToTheStrip) {
+    // As xfwm4 keeps 29 pixels of a window on screen.
+    const Extent kept{29, 29};
+    struct Case {
+        const char* where;
+        Rect window;
+        ShownPart expected;
+    };
+    const Case cases[] = {
+        {"on screen", centred, {centred, {0, 0}}},
+        {"behind the left edge", {-357, 300, 360, 225}, {{0, 300, 29, 225}, {-357, 0}, Rect{0, 0, 3, 225}}},
+        {"behind the right edge", {1917, 300, 360, 225}, {{1891, 300, 29, 225}, {26, 0}, Rect{26, 0, 3, 225}}},
+        {"behind the top edge", {780, -222, 360, 225}, {{780, 0, 360, 29}, {0, -222}, Rect{0, 0, 360, 3}}},
+        {"half behind the left edge", {-180, 300, 360, 225}, {{0, 300, 180, 225}, {-180, 0}}},
+        {"wholly off screen", {-500, 300, 360, 225}, {{-500, 300, 360, 225}, {0, 0}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shownPartOf(c.window, desktop, kept), c.expected) << c.where;
+}
+
 TEST(WindowPlacement, ReportsThatAnswerRequestsChangeNothingEvenOutOfTurn) {
     WindowPlacement placement(centred);
     placement.mapped(centred);
@@ -148,24 +167,45 @@ TEST(WindowPlacement, AMoveAfterRequestsNeverReportedBackIsFollowedAtOnceAndRefu
     }
 }
 
-TEST(WindowPlacement, AStripTheWindowManagerPutsElsewhereInAnswerStaysTheStripThere) {
-    // As xfwm4 keeps a 3-pixel window 26 pixels off the right edge.
+TEST(WindowPlacement, AStripTheWindowManagerPushesInFromItsEdgeGrowsToWhatItKeepsShapedToTheStripAtTheEdge) {
+    // As xfwm4 keeps 29 pixels of any window on screen: a 3-pixel one 26 pixels off the edge.
+    struct Case {
+        const char* edge;
+        Rect hidden;
+        Rect pushedIn;
+        ShownPart flush;
+    };
+    const Case cases[] = {
+        {"right", {1917, 300, 360, 225}, {1891, 300, 3, 225}, {{1891, 300, 29, 225}, {26, 0}, Rect{26, 0, 3, 225}}},
+        {"left", {-357, 300, 360, 225}, {26, 300, 3, 225}, {{0, 300, 29, 225}, {-357, 0}, Rect{0, 0, 3, 225}}},
+        {"top", {780, -222, 360, 225}, {780, 26, 360, 3}, {{780, 0, 360, 29}, {0, -222}, Rect{0, 0, 360, 3}}},
+    };
+    for (const Case& c : cases) {
+        WindowPlacement placement(centred);
+        placement.mapped(centred);
+        placement.settled();
+        placement.asked(placement.request(c.hidden, desktop)->real);
+        ASSERT_EQ(placement.reported(c.pushedIn), WindowPlacement::Report::Wait) << c.edge;
+        EXPECT_EQ(placement.follow(c.pushedIn, desktop), c.flush) << c.edge << ": the strip asked for at the edge";
+        EXPECT_EQ(placement.logical(), c.hidden) << c.edge << ": the handlers still see the window hidden there";
+        placement.asked(c.flush.real);
+        EXPECT_EQ(placement.reported(c.flush.real), WindowPlacement::Report::Answered) << c.edge;
+        EXPECT_EQ(placement.request(centred, desktop), (ShownPart{centred, {0, 0}})) << c.edge << ": shown whole";
+        EXPECT_EQ(placement.request(c.hidden, desktop), c.flush) << c.edge << ": hidden again, flush at once";
+    }
+}
+
+TEST(WindowPlacement, AShiftedEdgeTakesTheWindowAlongAndEndsWhatWasAsked) {
     WindowPlacement placement(centred);
     placement.mapped(centred);
     placement.settled();
-    const Rect hidden{1917, 300, 360, 225};
+    const Rect hidden{780, -222, 360, 225};
     placement.asked(placement.request(hidden, desktop)->real);
-    const Rect kept{1891, 300, 3, 225};
-    ASSERT_EQ(placement.reported(kept), WindowPlacement::Report::Wait);
-    EXPECT_EQ(placement.follow(kept, desktop), std::nullopt) << "the strip is shown where it was kept";
-    EXPECT_EQ(placement.logical(), hidden) << "the handlers still see the window hidden at the edge";
-    EXPECT_EQ(placement.onWindow({1892, 400}), (Point{1918, 400})) << "the pointer on the kept strip is on the strip";
-    EXPECT_EQ(placement.onWindow({1895, 400}), (Point{1895, 400})) << "beside it, it is where it is";
-    EXPECT_EQ(placement.request(hidden, desktop), std::nullopt) << "the kept strip is asked for again each tick";
-    const Rect revealed{1560, 300, 360, 225};
-    ASSERT_EQ(placement.request(revealed, desktop)->real, revealed);
-    EXPECT_EQ(placement.onWindow({1892, 400}), (Point{1892, 400})) << "a whole window maps no point";
-    EXPECT_NE(placement.request(hidden, desktop), std::nullopt) << "hidden again, the strip is asked for once more";
+    EXPECT_EQ(placement.lastAsked(), (Rect{780, 0, 360, 3}));
+    const Rect belowPanel{0, 30, 1920, 1050};
+    EXPECT_EQ(placement.shifted({0, 30}, belowPanel), (ShownPart{{780, 30, 360, 3}, {0, -222}}));
+    EXPECT_EQ(placement.logical(), (Rect{780, -192, 360, 225}));
+    EXPECT_EQ(placement.lastAsked(), std::nullopt);
 }
 
 TEST(ScreenReach, AnEdgeOfTheWorkAreaThatAWholeWindowWasPutAtIsTheEdgeUntilAWindowGoesPastIt) {
@@ -192,6 +232,37 @@ TEST(ScreenReach, AnEdgeOfTheWorkAreaThatAWholeWindowWasPutAtIsTheEdgeUntilAWind
     for (const Step& step : steps) {
         reach.placed(step.placed, screen, step.workArea);
         EXPECT_EQ(reach.area(screen), step.reach) << step.what;
+    }
+}
+
+TEST(ScreenReach, AStripKeptOffTheScreensEdgeUpAgainstAPanelMakesThePanelsEdgeTheEdge) {
+    const Rect screen = desktop;
+    struct Case {
+        const char* what;
+        Rect workArea;
+        Rect asked;
+        Rect real;
+        Point by;
+        Rect reach;
+    };
+    const Case cases[] = {
+        {"openbox under a top panel", {0, 30, 1920, 1050}, {780, 0, 360, 3}, {780, 28, 360, 3}, {0, 30},
+         {0, 30, 1920, 1050}},
+        {"put right at the top panel's edge", {0, 30, 1920, 1050}, {780, 0, 360, 3}, {780, 30, 360, 3}, {0, 30},
+         {0, 30, 1920, 1050}},
+        {"beside a left panel", {30, 0, 1890, 1080}, {0, 427, 3, 225}, {28, 427, 3, 225}, {30, 0},
+         {30, 0, 1890, 1080}},
+        {"beside a right panel", {0, 0, 1890, 1080}, {1917, 427, 3, 225}, {1889, 427, 3, 225}, {-30, 0},
+         {0, 0, 1890, 1080}},
+        {"pushed in with no panel there (xfwm4)", screen, {1917, 427, 3, 225}, {1891, 427, 3, 225}, {0, 0}, screen},
+        {"pushed past the panel's edge", {0, 30, 1920, 1050}, {780, 0, 360, 3}, {780, 40, 360, 3}, {0, 0}, screen},
+        {"moved along the edge too", {0, 30, 1920, 1050}, {780, 0, 360, 3}, {700, 28, 360, 3}, {0, 0}, screen},
+        {"resized", {0, 30, 1920, 1050}, {780, 0, 360, 3}, {780, 28, 360, 30}, {0, 0}, screen},
+    };
+    for (const Case& c : cases) {
+        ScreenReach reach;
+        EXPECT_EQ(reach.stripKeptOff(c.asked, c.real, screen, c.workArea), c.by) << c.what;
+        EXPECT_EQ(reach.area(screen), c.reach) << c.what;
     }
 }
 
