@@ -46,6 +46,7 @@ void PlacedWindow::move(const Rect& logical) {
 
 void PlacedWindow::place(const ShownPart& part) {
     shiftUnits(part.offset);
+    setShape(part.shape);
     const Rect now = realRect();
     if (part.real == now) return;
     if (IsWindowVisible(window_)) {
@@ -57,6 +58,15 @@ void PlacedWindow::place(const ShownPart& part) {
     SetWindowPos(window_, nullptr, part.real.left, part.real.top, part.real.width, part.real.height,
                  SWP_NOZORDER | SWP_NOACTIVATE | keepSize);
     movingItself_ = false;
+}
+
+void PlacedWindow::setShape(const std::optional<Rect>& shape) {
+    if (shape == shape_) return;
+    shape_ = shape;
+    // The system owns a region once it is set; none is the whole window.
+    HRGN region = shape ? CreateRectRgn(shape->left, shape->top, shape->left + shape->width, shape->top + shape->height)
+                        : nullptr;
+    SetWindowRgn(window_, region, TRUE);
 }
 
 void PlacedWindow::shiftUnits(Point offset) {

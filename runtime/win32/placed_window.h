@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,8 @@ public:
 private:
     void place(const ShownPart& part);
     void shiftUnits(Point offset);
+    // Only `shape` of the window shows and takes the pointer; none: all of it.
+    void setShape(const std::optional<Rect>& shape);
     bool onTimer(UINT_PTR timer);
     void takeReport();
     void follow();
@@ -43,6 +46,7 @@ private:
     WindowPlacement placement_;
     std::vector<std::pair<HWND, Rect>> units_;
     Point unitsOffset_;
+    std::optional<Rect> shape_;
     Rect reported_;
     // Set while this program moves its own window: that is no report.
     bool movingItself_ = false;
