@@ -6,7 +6,7 @@ import unittest
 
 from gnome import GnomeDesktop
 from harness import DesktopCase
-from test_drag_edges import EdgesWithinReach
+from test_drag_edges import EdgesWithinReach, StripOnScreen
 from test_message_boxes import CentredBox
 
 
@@ -24,8 +24,9 @@ class GnomeOnWayland(GnomeCase, EdgesWithinReach, CentredBox):
     edges = ("left", "right", "top")
 
 
-class GnomeOnX11(GnomeCase, EdgesWithinReach, CentredBox):
+class GnomeOnX11(GnomeCase, EdgesWithinReach, StripOnScreen, CentredBox):
     edges = ("left", "right", "top")
+    panels = {"top": GnomeCase.top_bar}
 
 
 if __name__ == "__main__":
