@@ -190,9 +190,13 @@ std::optional<ShownPart> WindowPlacement::follow(const Rect& real, const Rect& d
     if (refusal && !sameSize(real, logical_) && sameSize(real, *refused_) &&
         (real.left == refused_->left) != (real.top == refused_->top)) {
         const Extent before = kept_;
-        if (real.left < refused_->left) kept_.width = std::max(kept_.width, int(rightOf(desktop) - real.left));
-        if (real.left > refused_->left) kept_.width = std::max(kept_.width, int(rightOf(real) - desktop.left));
-        if (real.top > refused_->top) kept_.height = std::max(kept_.height, int(0LL + real.top + real.height - desktop.top));
+        // Only less than the whole window is a part that the window manager keeps on screen.
+        const auto keep = [](int& kept, long long onScreen, int whole) {
+            if (onScreen < whole) kept = std::max(kept, static_cast<int>(onScreen));
+        };
+        if (real.left < refused_->left) keep(kept_.width, rightOf(desktop) - real.left, logical_.width);
+        if (real.left > refused_->left) keep(kept_.width, rightOf(real) - desktop.left, logical_.width);
+        if (real.top > refused_->top) keep(kept_.height, 0LL + real.top + real.height - desktop.top, logical_.height);
         if (kept_ != before) return take(shownPartOf(logical_, desktop, kept_));
         return std::nullopt;
     }

@@ -74,7 +74,6 @@ public:
 
     const Rect& logical() const { return logical_; }
     Point offset() const { return offset_; }
-    Extent kept() const { return kept_; }
 
     // The part to show for `logical`, or none when that is the place refused last.
     std::optional<ShownPart> request(const Rect& logical, const Rect& desktop);
