@@ -22,6 +22,11 @@ bool sameSize(const Rect& a, const Rect& b) { return a.width == b.width && a.hei
 
 long long rightOf(const Rect& rect) { return 0LL + rect.left + rect.width; }
 
+bool covers(const Rect& rect, Point point) {
+    return point.x >= rect.left && point.x < rightOf(rect) && point.y >= rect.top &&
+           point.y < 0LL + rect.top + rect.height;
+}
+
 // The inset of one edge after the whole window's edge was put at `placed`:
 // at the work area's edge short of the screen's, that edge is out of reach;
 // beyond the edge of the reach, the screen's edge can be reached after all.
@@ -55,6 +60,25 @@ ShownPart shownPartOf(const Rect& window, const Rect& desktop, Extent kept) {
     return {real, offset, Rect{part.left - real.left, part.top - real.top, part.width, part.height}};
 }
 
+bool beyondReach(Point at, const Rect& real, const Rect& reach) {
+    return !covers(reach, at) && !covers(real, at);
+}
+
+Point awayFrom(const Rect& window, Point at) {
+    const long long right = rightOf(window) + 1;
+    const long long bottom = 0LL + window.top + window.height + 1;
+    if (at.x < window.left || at.x >= right || at.y < window.top || at.y >= bottom) return at;
+    const long long toLeft = at.x - window.left;
+    const long long toRight = right - at.x;
+    const long long toTop = at.y - window.top;
+    const long long toBottom = bottom - at.y;
+    const long long nearest = std::min({toLeft, toRight, toTop, toBottom});
+    if (nearest == toLeft) return {window.left - 1, at.y};
+    if (nearest == toRight) return {static_cast<int>(right), at.y};
+    if (nearest == toTop) return {at.x, window.top - 1};
+    return {at.x, static_cast<int>(bottom)};
+}
+
 Rect ScreenReach::area(const Rect& screen) const {
     return {screen.left + left_, screen.top + top_, std::max(0, screen.width - left_ - right_),
             std::max(0, screen.height - top_)};
@@ -66,20 +90,18 @@ void ScreenReach::placed(const Rect& real, const Rect& screen, const Rect& workA
     right_ = insetAfter(rightOf(real), rightOf(screen), rightOf(workArea), right_, -1);
 }
 
-Point ScreenReach::stripKeptOff(const Rect& asked, const Rect& real, const Rect& screen, const Rect& workArea) {
+Point ScreenReach::alongPanel(const Rect& window, const Rect& screen, const Rect& workArea) {
     const Rect reach = area(screen);
-    if (!sameSize(asked, real)) return {};
+    const long long bottom = 0LL + window.top + window.height;
     Point by;
-    if (real.left == asked.left && asked.top == reach.top && real.top > asked.top && workArea.top > reach.top &&
-        real.top <= workArea.top) {
+    if (window.top < reach.top && bottom > reach.top && workArea.top > reach.top) {
         by.y = workArea.top - reach.top;
         top_ += by.y;
-    } else if (real.top == asked.top && asked.left == reach.left && real.left > asked.left &&
-               workArea.left > reach.left && real.left <= workArea.left) {
+    } else if (window.left < reach.left && rightOf(window) > reach.left && workArea.left > reach.left) {
         by.x = workArea.left - reach.left;
         left_ += by.x;
-    } else if (real.top == asked.top && rightOf(asked) == rightOf(reach) && real.left < asked.left &&
-               rightOf(workArea) < rightOf(reach) && rightOf(real) >= rightOf(workArea)) {
+    } else if (rightOf(window) > rightOf(reach) && window.left < rightOf(reach) &&
+               rightOf(workArea) < rightOf(reach)) {
         by.x = static_cast<int>(rightOf(workArea) - rightOf(reach));
         right_ -= by.x;
     }
@@ -107,19 +129,6 @@ ShownPart WindowPlacement::take(const ShownPart& part) {
 void WindowPlacement::asked(const Rect& real) {
     asked_.push_back(real);
     if (asked_.size() > maxAsked) asked_.pop_front();
-}
-
-std::optional<Rect> WindowPlacement::lastAsked() const {
-    if (asked_.empty()) return std::nullopt;
-    return asked_.back();
-}
-
-ShownPart WindowPlacement::shifted(Point by, const Rect& desktop) {
-    asked_.clear();
-    refused_.reset();
-    logical_.left += by.x;
-    logical_.top += by.y;
-    return take(shownPartOf(logical_, desktop, kept_));
 }
 
 void WindowPlacement::movedByUser() {

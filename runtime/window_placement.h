@@ -36,6 +36,15 @@ struct Extent {
 
 ShownPart shownPartOf(const Rect& window, const Rect& desktop, Extent kept = {});
 
+// Whether the pointer at `at` is beyond the area the window reaches and off
+// its real window at `real`: on a panel, not on the part of a hidden window
+// that lies under the panel.
+bool beyondReach(Point at, const Rect& real, const Rect& reach);
+// Where the handlers are to see a pointer that is not over the window at
+// `window` though it may lie within it: the point just beyond the window's
+// nearest edge, as they count the column and row past the window as over it.
+Point awayFrom(const Rect& window, Point at);
+
 // The part of the screen the window can reach. Where the window manager
 // keeps windows off a screen edge (GNOME's top bar), the edge of the area it
 // allows is the edge: the handlers measure from it and the window hides along
@@ -47,12 +56,11 @@ public:
     Rect area(const Rect& screen) const;
     // The whole window was put at `real` by somebody else than the program.
     void placed(const Rect& real, const Rect& screen, const Rect& workArea);
-    // The window manager put the strip asked for at `asked`, along an edge of
-    // the area, at `real` instead, up against a panel there (openbox keeps a
-    // row of a window out of a panel's strut): that panel's edge is the edge
-    // from now on. Returns how far the window moves with it; none for any
-    // other place.
-    Point stripKeptOff(const Rect& asked, const Rect& real, const Rect& screen, const Rect& workArea);
+    // A window asked for at `window`, hanging over an edge of the area where
+    // a panel keeps the work area short of it, would leave its strip under the
+    // panel: the panel's edge is the edge from now on. Returns how far the
+    // window moves with it; none where no panel is.
+    Point alongPanel(const Rect& window, const Rect& screen, const Rect& workArea);
 
 private:
     // Insets from the screen's edges; the bottom is no edge the window hides at.
@@ -79,11 +87,6 @@ public:
     std::optional<ShownPart> request(const Rect& logical, const Rect& desktop);
     // The backend asked the display for `real` while the window was shown.
     void asked(const Rect& real);
-    // The place asked for last and not yet reported back.
-    std::optional<Rect> lastAsked() const;
-    // The edge the window lies at has moved `by`: the part to show of the
-    // window moved with it. What was asked is over.
-    ShownPart shifted(Point by, const Rect& desktop);
     // What was asked stayed unreported `unansweredMs`: it was granted without
     // a report, as Windows grants the program's own moves, and explains no
     // later report.

@@ -19,23 +19,8 @@ namespace {
 Rect toRect(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
 QRect toQRect(const Rect& rect) { return {rect.left, rect.top, rect.width, rect.height}; }
 
-bool sameSize(const Rect& a, const Rect& b) { return a.width == b.width && a.height == b.height; }
-
 Rect screenArea() { return toRect(QGuiApplication::primaryScreen()->virtualGeometry()); }
 Rect workArea() { return toRect(QGuiApplication::primaryScreen()->availableVirtualGeometry()); }
-
-// The point just beyond the edge of `area` nearest to `inside`.
-QPoint justOutside(const QRect& area, const QPoint& inside) {
-    const int toLeft = inside.x() - area.x();
-    const int toRight = area.x() + area.width() - inside.x();
-    const int toTop = inside.y() - area.y();
-    const int toBottom = area.y() + area.height() - inside.y();
-    const int nearest = std::min({toLeft, toRight, toTop, toBottom});
-    if (nearest == toLeft) return {area.x() - 1, inside.y()};
-    if (nearest == toRight) return {area.x() + area.width(), inside.y()};
-    if (nearest == toTop) return {inside.x(), area.y() - 1};
-    return {inside.x(), area.y() + area.height()};
-}
 
 }  // namespace
 
@@ -72,22 +57,22 @@ QPoint FormWindow::pointer() const {
         return geometry().topLeft() + systemMove_->first;
     }
     const QPoint at = QCursor::pos();
+    const Point point{at.x(), at.y()};
     // A point on the window that the display says the pointer is not over is
     // one it has left. With a button held the pointer stays the window's.
     const bool left = geometry().contains(at) && QGuiApplication::mouseButtons() == Qt::NoButton &&
                       !x11Pointer_.overWindow();
-    // Beyond the reach, on a panel, only the window shown there is the
-    // window: the part of a hidden one that lies under the panel is not.
-    const bool beyondReach = !reach().contains(at) && !geometry().contains(at);
-    // The handlers count the column and row past the window as over it.
-    const QRect counted = logicalGeometry().adjusted(0, 0, 1, 1);
-    if ((left || beyondReach) && counted.contains(at)) return justOutside(counted, at);
-    return at;
+    if (!left && !beyondReach(point, toRect(geometry()), toRect(reach()))) return at;
+    const Point away = awayFrom(placement_.logical(), point);
+    return {away.x, away.y};
 }
 
 void FormWindow::setLogicalGeometry(const QRect& logical) {
     watchNativeWindow();
-    if (const auto part = placement_.request(toRect(logical), reach_.area(screenArea()))) place(*part);
+    // A strip under a panel could not be reached: it goes along the panel's edge.
+    const Point by = reach_.alongPanel(toRect(logical), screenArea(), workArea());
+    const Rect wanted = toRect(logical.translated(by.x, by.y));
+    if (const auto part = placement_.request(wanted, reach_.area(screenArea()))) place(*part);
 }
 
 void FormWindow::place(const ShownPart& shown) {
@@ -148,11 +133,6 @@ void FormWindow::takeReportedGeometry() {
 
 void FormWindow::follow() {
     const Rect real = toRect(reported_);
-    // A strip kept off the screen's edge by a panel: the window hides along the panel.
-    if (const auto asked = placement_.lastAsked(); asked && !sameSize(*asked, placement_.logical())) {
-        const Point by = reach_.stripKeptOff(*asked, real, screenArea(), workArea());
-        if (by != Point{}) return place(placement_.shifted(by, reach_.area(screenArea())));
-    }
     const Rect before = placement_.logical();
     const auto part = placement_.follow(real, reach_.area(screenArea()));
     // The whole window where somebody else put it tells how far it reaches.

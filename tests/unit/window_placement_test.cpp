@@ -195,19 +195,6 @@ TEST(WindowPlacement, AStripTheWindowManagerPushesInFromItsEdgeGrowsToWhatItKeep
     }
 }
 
-TEST(WindowPlacement, AShiftedEdgeTakesTheWindowAlongAndEndsWhatWasAsked) {
-    WindowPlacement placement(centred);
-    placement.mapped(centred);
-    placement.settled();
-    const Rect hidden{780, -222, 360, 225};
-    placement.asked(placement.request(hidden, desktop)->real);
-    EXPECT_EQ(placement.lastAsked(), (Rect{780, 0, 360, 3}));
-    const Rect belowPanel{0, 30, 1920, 1050};
-    EXPECT_EQ(placement.shifted({0, 30}, belowPanel), (ShownPart{{780, 30, 360, 3}, {0, -222}}));
-    EXPECT_EQ(placement.logical(), (Rect{780, -192, 360, 225}));
-    EXPECT_EQ(placement.lastAsked(), std::nullopt);
-}
-
 TEST(ScreenReach, AnEdgeOfTheWorkAreaThatAWholeWindowWasPutAtIsTheEdgeUntilAWindowGoesPastIt) {
     const Rect screen = desktop;
     struct Step {
@@ -235,35 +222,59 @@ TEST(ScreenReach, AnEdgeOfTheWorkAreaThatAWholeWindowWasPutAtIsTheEdgeUntilAWind
     }
 }
 
-TEST(ScreenReach, AStripKeptOffTheScreensEdgeUpAgainstAPanelMakesThePanelsEdgeTheEdge) {
+TEST(ScreenReach, AWindowHangingOverAnEdgeWhereAPanelIsGoesAlongThePanelsEdgeFromThenOn) {
     const Rect screen = desktop;
     struct Case {
         const char* what;
         Rect workArea;
-        Rect asked;
-        Rect real;
+        Rect window;
         Point by;
         Rect reach;
     };
     const Case cases[] = {
-        {"openbox under a top panel", {0, 30, 1920, 1050}, {780, 0, 360, 3}, {780, 28, 360, 3}, {0, 30},
-         {0, 30, 1920, 1050}},
-        {"put right at the top panel's edge", {0, 30, 1920, 1050}, {780, 0, 360, 3}, {780, 30, 360, 3}, {0, 30},
-         {0, 30, 1920, 1050}},
-        {"beside a left panel", {30, 0, 1890, 1080}, {0, 427, 3, 225}, {28, 427, 3, 225}, {30, 0},
-         {30, 0, 1890, 1080}},
-        {"beside a right panel", {0, 0, 1890, 1080}, {1917, 427, 3, 225}, {1889, 427, 3, 225}, {-30, 0},
-         {0, 0, 1890, 1080}},
-        {"pushed in with no panel there (xfwm4)", screen, {1917, 427, 3, 225}, {1891, 427, 3, 225}, {0, 0}, screen},
-        {"pushed past the panel's edge", {0, 30, 1920, 1050}, {780, 0, 360, 3}, {780, 40, 360, 3}, {0, 0}, screen},
-        {"moved along the edge too", {0, 30, 1920, 1050}, {780, 0, 360, 3}, {700, 28, 360, 3}, {0, 0}, screen},
-        {"resized", {0, 30, 1920, 1050}, {780, 0, 360, 3}, {780, 28, 360, 30}, {0, 0}, screen},
+        {"behind a top panel", {0, 30, 1920, 1050}, {780, -222, 360, 225}, {0, 30}, {0, 30, 1920, 1050}},
+        {"behind a left panel", {30, 0, 1890, 1080}, {-357, 427, 360, 225}, {30, 0}, {30, 0, 1890, 1080}},
+        {"behind a right panel", {0, 0, 1890, 1080}, {1917, 427, 360, 225}, {-30, 0}, {0, 0, 1890, 1080}},
+        {"behind an edge with no panel", {0, 0, 1920, 1048}, {780, -222, 360, 225}, {0, 0}, screen},
+        {"behind the left edge, the panel at the top", {0, 30, 1920, 1050}, {-357, 427, 360, 225}, {0, 0}, screen},
+        {"on screen below a top panel", {0, 30, 1920, 1050}, {780, 0, 360, 225}, {0, 0}, screen},
+        {"wholly beyond the top", {0, 30, 1920, 1050}, {780, -300, 360, 225}, {0, 0}, screen},
     };
     for (const Case& c : cases) {
         ScreenReach reach;
-        EXPECT_EQ(reach.stripKeptOff(c.asked, c.real, screen, c.workArea), c.by) << c.what;
+        EXPECT_EQ(reach.alongPanel(c.window, screen, c.workArea), c.by) << c.what;
         EXPECT_EQ(reach.area(screen), c.reach) << c.what;
+        EXPECT_EQ(reach.alongPanel({c.window.left + c.by.x, c.window.top + c.by.y, 360, 225}, screen, c.workArea),
+                  (Point{0, 0}))
+            << c.what << ": once along the panel, it stays there";
     }
+}
+
+TEST(PointerBesideReach, OnAPanelOnlyTheRealWindowIsTheWindowAndAPointNotOnItIsSeenJustBeyondIt) {
+    const Rect reach{0, 32, 1920, 1048};
+    const Rect hidden{780, -190, 360, 225};  // its strip at rows 32 to 34
+    const Rect strip{780, 32, 360, 3};
+    struct Case {
+        const char* where;
+        Point at;
+        bool beyond;
+        Point seen;  // by the handlers, when beyond the reach
+    };
+    const Case cases[] = {
+        {"on the top bar above the strip", {900, 10}, true, {900, 36}},
+        {"on the top bar's first row above the strip", {900, 31}, true, {900, 36}},
+        {"on the strip", {900, 33}, false, {900, 33}},
+        {"on the top bar beside the window", {100, 10}, true, {100, 10}},
+        {"below the strip", {900, 300}, false, {900, 300}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(beyondReach(c.at, strip, reach), c.beyond) << c.where;
+        if (c.beyond) {
+            EXPECT_EQ(awayFrom(hidden, c.at), c.seen) << c.where;
+        }
+    }
+    EXPECT_FALSE(beyondReach({900, 10}, {780, 0, 360, 225}, reach)) << "a window put over the bar is the window there";
+    EXPECT_EQ(awayFrom(hidden, {1140, 0}), (Point{1141, 0})) << "the column past the window counts as over it";
 }
 
 }  // namespace
