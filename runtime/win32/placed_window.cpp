@@ -13,6 +13,12 @@ Rect desktop() {
             GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
 }
 
+Rect workArea() {
+    RECT area{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    return {area.left, area.top, area.right - area.left, area.bottom - area.top};
+}
+
 }  // namespace
 
 PlacedWindow::PlacedWindow(HWND window, const Rect& logical) : window_(window), placement_(logical) {}
@@ -40,8 +46,13 @@ Rect PlacedWindow::realRect() const {
     return {place.left, place.top, place.right - place.left, place.bottom - place.top};
 }
 
+Rect PlacedWindow::reach() const { return reach_.area(desktop()); }
+
 void PlacedWindow::move(const Rect& logical) {
-    if (const auto part = placement_.request(logical, desktop())) place(*part);
+    // A strip under a panel could not be reached: it goes along the panel's edge.
+    const Point by = reach_.alongPanel(logical, desktop(), workArea());
+    const Rect wanted{logical.left + by.x, logical.top + by.y, logical.width, logical.height};
+    if (const auto part = placement_.request(wanted, reach())) place(*part);
 }
 
 void PlacedWindow::place(const ShownPart& part) {
@@ -119,7 +130,13 @@ void PlacedWindow::takeReport() {
 }
 
 void PlacedWindow::follow() {
-    if (const auto part = placement_.follow(reported_, desktop())) place(*part);
+    const Rect before = placement_.logical();
+    const auto part = placement_.follow(reported_, reach());
+    // The whole window where somebody else put it tells how far it reaches.
+    if (placement_.logical() != before && placement_.logical() == reported_) {
+        reach_.placed(reported_, desktop(), workArea());
+    }
+    if (part) place(*part);
 }
 
 }  // namespace qc::win32

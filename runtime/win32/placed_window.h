@@ -22,6 +22,10 @@ public:
     // The unit's place in the window has changed to `place`.
     void unitMoved(HWND unit, const Rect& place);
     const Rect& logical() const { return placement_.logical(); }
+    // The part of `screen` the window reaches, see ScreenReach.
+    Rect reachOf(const Rect& screen) const { return reach_.area(screen); }
+    // The window's rectangle on the display.
+    Rect realRect() const;
     void move(const Rect& logical);
     // After the window has been shown.
     void shown();
@@ -40,10 +44,11 @@ private:
     bool onTimer(UINT_PTR timer);
     void takeReport();
     void follow();
-    Rect realRect() const;
+    Rect reach() const;
 
     HWND window_;
     WindowPlacement placement_;
+    ScreenReach reach_;
     std::vector<std::pair<HWND, Rect>> units_;
     Point unitsOffset_;
     std::optional<Rect> shape_;

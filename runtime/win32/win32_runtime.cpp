@@ -401,13 +401,22 @@ void Win32Runtime::dispatch(const EventSource& source, Event event, const EventA
     form_->dispatch(*this, source, event, args, waiting_);
 }
 
+Rect Win32Runtime::reach() const {
+    return placed_->reachOf({0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+}
+
+// The handlers measure from the edges of the part of the screen the window
+// reaches (see ScreenReach), in form units; the display from the screen's, in pixels.
 Rect Win32Runtime::windowRect() {
     if (!usable()) return {};
     // Only where the window manager or the user put the window is it read
     // back from the display: the handlers' own places come back as set.
     if (placed_->logical() != windowShown_) {
         windowShown_ = placed_->logical();
-        windowForm_ = scale_.windowFormUnits(windowShown_, GetSystemMetrics(SM_CXSCREEN));
+        const Rect area = reach();
+        windowForm_ = scale_.windowFormUnits({windowShown_.left - area.left, windowShown_.top - area.top,
+                                              windowShown_.width, windowShown_.height},
+                                             area.width);
     }
     return windowForm_;
 }
@@ -428,7 +437,9 @@ void Win32Runtime::moveWindow(const WindowMove& move) {
     const Rect now = windowRect();
     const Rect wanted{move.left.value_or(now.left), move.top.value_or(now.top), move.width.value_or(now.width),
                       move.height.value_or(now.height)};
-    const Rect shown = scale_.windowPixels(wanted, GetSystemMetrics(SM_CXSCREEN));
+    const Rect area = reach();
+    const Rect inReach = scale_.windowPixels(wanted, area.width);
+    const Rect shown{inReach.left + area.left, inReach.top + area.top, inReach.width, inReach.height};
     placed_->move(shown);
     // A place the display refuses leaves the window where it was.
     if (placed_->logical() == shown) {
@@ -504,10 +515,15 @@ void Win32Runtime::hideCaret(UnitName editBox) {
 Point Win32Runtime::cursorPosition() {
     POINT at{};
     GetCursorPos(&at);
-    return {scale_.formUnitAt(at.x), scale_.formUnitAt(at.y)};
+    if (!usable()) return {scale_.formUnitAt(at.x), scale_.formUnitAt(at.y)};
+    const Rect area = reach();
+    const Point point{scale_.formUnitAt(at.x - area.left), scale_.formUnitAt(at.y - area.top)};
+    // On a panel beyond the reach only the window shown there is the window.
+    if (beyondReach({at.x, at.y}, placed_->realRect(), area)) return awayFrom(windowRect(), point);
+    return point;
 }
 
-int Win32Runtime::screenWidth() { return scale_.screenFormUnits(GetSystemMetrics(SM_CXSCREEN)); }
+int Win32Runtime::screenWidth() { return scale_.screenFormUnits(reach().width); }
 
 void Win32Runtime::messageBox(const Text& text, const Text& caption) {
     // Once the program is ending nothing more is asked of the user.
@@ -559,8 +575,10 @@ void Win32Runtime::rescale(int dpi, const RECT& suggested) {
     if (!trayIco_.empty()) setTrayIconAtScale();
     // Where the system suggests, the size the form's at the new scale.
     const Rect form = windowRect();
-    const Rect there{suggested.left, suggested.top, suggested.right - suggested.left, suggested.bottom - suggested.top};
-    const Rect place = scale_.windowFormUnits(there, GetSystemMetrics(SM_CXSCREEN));
+    const Rect area = reach();
+    const Rect there{suggested.left - area.left, suggested.top - area.top, suggested.right - suggested.left,
+                     suggested.bottom - suggested.top};
+    const Rect place = scale_.windowFormUnits(there, area.width);
     moveWindow({place.left, place.top, form.width, form.height});
 }
 

@@ -92,6 +92,8 @@ private:
     const DisplayScale& scale() const override { return scale_; }
     // After WM_DPICHANGED: every unit, icon and the window at the new scale.
     void rescale(int dpi, const RECT& suggested);
+    // The part of the primary screen the window reaches, in pixels, see ScreenReach.
+    Rect reach() const;
     void setTrayIconAtScale();
     void setWindowIcons();
     void closeAsked();

@@ -5,14 +5,14 @@ pointer on the panel is not on the hidden window."""
 import unittest
 
 from harness import DesktopCase
-from panels import PANEL_THICKNESS, PanelDesktop
+from panels import PANEL_THICKNESS, panel_desktop
 from test_drag_edges import StripOnScreen
 
 
 class PanelCase(StripOnScreen):
     @classmethod
     def make_desktop(cls):
-        return PanelDesktop(cls.edges[0])
+        return panel_desktop(cls.edges[0])
 
 
 class UnderATopPanel(PanelCase, DesktopCase):
