@@ -40,11 +40,43 @@ int insetAfter(long long placed, long long screenEdge, long long workAreaEdge, i
 
 }  // namespace
 
-ShownPart shownPartOf(const Rect& window, const Rect& desktop) {
+ShownPart shownPartOf(const Rect& window, const Rect& desktop, Extent kept) {
     const Rect part = intersection(window, desktop);
     // Wholly off screen there is nothing to show: ask for the place as it is.
     if (part.width == 0) return {window, {0, 0}};
-    return {part, {window.left - part.left, window.top - part.top}};
+    Rect real = part;
+    // Narrower than the window manager keeps, the real window grows inward
+    // from the edge the window lies beyond.
+    if (part.width < kept.width) {
+        real.width = std::min(kept.width, desktop.width);
+        if (window.left >= desktop.left) real.left = static_cast<int>(rightOf(desktop)) - real.width;
+    }
+    if (part.height < kept.height) {
+        real.height = std::min(kept.height, desktop.height);
+        if (window.top >= desktop.top) real.top = desktop.top + desktop.height - real.height;
+    }
+    const Point offset{window.left - real.left, window.top - real.top};
+    if (real == part) return {real, offset};
+    return {real, offset, Rect{part.left - real.left, part.top - real.top, part.width, part.height}};
+}
+
+bool beyondReach(Point at, const Rect& real, const Rect& reach) {
+    return !covers(reach, at) && !covers(real, at);
+}
+
+Point awayFrom(const Rect& window, Point at) {
+    const long long right = rightOf(window) + 1;
+    const long long bottom = 0LL + window.top + window.height + 1;
+    if (at.x < window.left || at.x >= right || at.y < window.top || at.y >= bottom) return at;
+    const long long toLeft = at.x - window.left;
+    const long long toRight = right - at.x;
+    const long long toTop = at.y - window.top;
+    const long long toBottom = bottom - at.y;
+    const long long nearest = std::min({toLeft, toRight, toTop, toBottom});
+    if (nearest == toLeft) return {window.left - 1, at.y};
+    if (nearest == toRight) return {static_cast<int>(right), at.y};
+    if (nearest == toTop) return {at.x, window.top - 1};
+    return {at.x, static_cast<int>(bottom)};
 }
 
 Rect ScreenReach::area(const Rect& screen) const {
@@ -69,17 +101,36 @@ void ScreenReach::placed(const Rect& real, const Rect& screen, const Rect& workA
     }
 }
 
-Point WindowPlacement::onWindow(Point cursor) const {
-    if (!displaced_ || !covers(displaced_->first, cursor)) return cursor;
-    const auto& [put, asked] = *displaced_;
-    return {asked.left + (cursor.x - put.left), asked.top + (cursor.y - put.top)};
+Point ScreenReach::alongPanel(const Rect& window, const Rect& screen, const Rect& workArea) {
+    const Rect reach = area(screen);
+    const long long bottom = 0LL + window.top + window.height;
+    Point by;
+    if (window.top < reach.top && bottom > reach.top && workArea.top > reach.top) {
+        by.y = workArea.top - reach.top;
+        insetsOf(screen).top += by.y;
+    } else if (window.left < reach.left && rightOf(window) > reach.left && workArea.left > reach.left) {
+        by.x = workArea.left - reach.left;
+        insetsOf(screen).left += by.x;
+    } else if (rightOf(window) > rightOf(reach) && window.left < rightOf(reach) &&
+               rightOf(workArea) < rightOf(reach)) {
+        by.x = static_cast<int>(rightOf(workArea) - rightOf(reach));
+        insetsOf(screen).right -= by.x;
+    }
+    return by;
+}
+
+ScreenReach::Insets& ScreenReach::insetsOf(const Rect& screen) {
+    const auto found = std::find_if(insets_.begin(), insets_.end(),
+                                    [&](const Insets& insets) { return insets.screen == screen; });
+    if (found != insets_.end()) return *found;
+    return insets_.emplace_back(Insets{.screen = screen});
 }
 
 std::optional<ShownPart> WindowPlacement::request(const Rect& logical, const Rect& desktop) {
     // Once the program moves the window, what the display reports next is an
     // answer or somebody's move, as at any other time.
     settlingAfterMap_ = false;
-    const ShownPart part = shownPartOf(logical, desktop);
+    const ShownPart part = shownPartOf(logical, desktop, kept_);
     // Asking again each tick for what the window manager would not do
     // changes nothing but costs a round trip; the window stays where it is.
     if (refused_ && part.real == *refused_) return std::nullopt;
@@ -90,7 +141,6 @@ std::optional<ShownPart> WindowPlacement::request(const Rect& logical, const Rec
 
 ShownPart WindowPlacement::take(const ShownPart& part) {
     offset_ = part.offset;
-    displaced_.reset();
     return part;
 }
 
@@ -101,7 +151,6 @@ void WindowPlacement::asked(const Rect& real) {
 
 void WindowPlacement::movedByUser() {
     settlingAfterMap_ = false;
-    displaced_.reset();
     // What the window manager reports from now on is the user's move, not
     // an answer to what was asked before.
     asked_.clear();
@@ -110,7 +159,6 @@ void WindowPlacement::movedByUser() {
 void WindowPlacement::mapped(const Rect& real) {
     asked_.assign(1, real);
     refused_.reset();
-    displaced_.reset();
     settlingAfterMap_ = true;
 }
 
@@ -146,7 +194,7 @@ WindowPlacement::Report WindowPlacement::reported(const Rect& real) {
 }
 
 std::optional<ShownPart> WindowPlacement::follow(const Rect& real, const Rect& desktop) {
-    const ShownPart intended = shownPartOf(logical_, desktop);
+    const ShownPart intended = shownPartOf(logical_, desktop, kept_);
     // A passing place may have been put right meanwhile.
     if (answers(real) || real == intended.real) return std::nullopt;
     if (settlingAfterMap_) {
@@ -161,13 +209,22 @@ std::optional<ShownPart> WindowPlacement::follow(const Rect& real, const Rect& d
     const bool refusal = !asked_.empty();
     if (refusal) refused_ = asked_.back();
     asked_.clear();
-    // A part of the window that the window manager pushed in from its edge in
-    // answer (xfwm4 keeps a narrow window 26 pixels off every edge) stays the
-    // window where the handlers put it, shown there: the cursor over it is over
-    // that part. One put elsewhere in both directions was moved by somebody.
+    // A strip that the window manager pushed in from its edge in answer
+    // (xfwm4 keeps 29 pixels of any window on screen) tells how much of a
+    // window it keeps there: the real window grows to that, shaped to the
+    // strip, which stays at the edge. One put elsewhere in both directions
+    // was moved by somebody.
     if (refusal && !sameSize(real, logical_) && sameSize(real, *refused_) &&
         (real.left == refused_->left) != (real.top == refused_->top)) {
-        displaced_ = {real, *refused_};
+        const Extent before = kept_;
+        // Only less than the whole window is a part that the window manager keeps on screen.
+        const auto keep = [](int& kept, long long onScreen, int whole) {
+            if (onScreen < whole) kept = std::max(kept, static_cast<int>(onScreen));
+        };
+        if (real.left < refused_->left) keep(kept_.width, rightOf(desktop) - real.left, logical_.width);
+        if (real.left > refused_->left) keep(kept_.width, rightOf(real) - desktop.left, logical_.width);
+        if (real.top > refused_->top) keep(kept_.height, 0LL + real.top + real.height - desktop.top, logical_.height);
+        if (kept_ != before) return take(shownPartOf(logical_, desktop, kept_));
         return std::nullopt;
     }
     // A whole window is where it is, and all of it is shown there; a window
@@ -179,7 +236,7 @@ std::optional<ShownPart> WindowPlacement::follow(const Rect& real, const Rect& d
     }
     // A part of the window put elsewhere shows the window's part there.
     logical_ = {real.left + offset_.x, real.top + offset_.y, logical_.width, logical_.height};
-    return take(shownPartOf(logical_, desktop));
+    return take(shownPartOf(logical_, desktop, kept_));
 }
 
 }  // namespace qc

@@ -16,13 +16,36 @@ namespace qc {
 // on-screen part becomes the real window, with the contents shifted inside,
 // so no window manager is ever asked to place a window off screen (most
 // refuse or clamp that) and the pixels shown are exactly the window's.
+//
+// Some window managers keep more of a window on screen than its strip
+// (xfwm4 29 pixels at every edge): there the real window is that wide, and
+// its shape is the strip alone, so the strip lies at the very edge and the
+// rest neither shows nor takes the pointer.
 struct ShownPart {
     Rect real;     // the native window's rectangle
     Point offset;  // where the window's own origin lies inside it
+    // The window's part within the real window when that is larger; none: all of it.
+    std::optional<Rect> shape;
     friend bool operator==(const ShownPart&, const ShownPart&) = default;
 };
 
-ShownPart shownPartOf(const Rect& window, const Rect& desktop);
+// How much of a window the window manager keeps on screen at least.
+struct Extent {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Extent&, const Extent&) = default;
+};
+
+ShownPart shownPartOf(const Rect& window, const Rect& desktop, Extent kept = {});
+
+// Whether the pointer at `at` is beyond the area the window reaches and off
+// its real window at `real`: on a panel, not on the part of a hidden window
+// that lies under the panel.
+bool beyondReach(Point at, const Rect& real, const Rect& reach);
+// Where the handlers are to see a pointer that is not over the window at
+// `window` though it may lie within it: the point just beyond the window's
+// nearest edge, as they count the column and row past the window as over it.
+Point awayFrom(const Rect& window, Point at);
 
 // The part of the screen the window can reach. Where the window manager
 // keeps windows off a screen edge (GNOME's top bar), the edge of the area it
@@ -35,6 +58,11 @@ public:
     Rect area(const Rect& screen) const;
     // The whole window was put at `real` on `screen` by somebody else than the program.
     void placed(const Rect& real, const Rect& screen, const Rect& workArea);
+    // A window asked for at `window`, hanging over an edge of the area where
+    // a panel keeps the work area short of it, would leave its strip under the
+    // panel: the panel's edge is the edge from now on. Returns how far the
+    // window moves with it; none where no panel is.
+    Point alongPanel(const Rect& window, const Rect& screen, const Rect& workArea);
 
 private:
     // Insets from a screen's edges; the bottom is no edge the window hides at.
@@ -44,6 +72,7 @@ private:
         int top = 0;
         int right = 0;
     };
+    Insets& insetsOf(const Rect& screen);
     // One for each monitor where an edge was found out of reach.
     std::vector<Insets> insets_;
 };
@@ -61,10 +90,6 @@ public:
 
     const Rect& logical() const { return logical_; }
     Point offset() const { return offset_; }
-    // Where the cursor is on the window as placed: over a part of the window
-    // that the window manager put elsewhere than asked, the point it shows of
-    // the window is where that part was asked for.
-    Point onWindow(Point cursor) const;
 
     // The part to show for `logical`, or none when that is the place refused last.
     std::optional<ShownPart> request(const Rect& logical, const Rect& desktop);
@@ -114,8 +139,8 @@ private:
 
     Rect logical_;
     Point offset_;
-    // A part of the window the window manager put at `first` when asked for `second`.
-    std::optional<std::pair<Rect, Rect>> displaced_;
+    // Learnt from a strip the window manager pushed in from an edge.
+    Extent kept_;
     // Real rectangles asked for and not yet reported back, oldest first.
     std::deque<Rect> asked_;
     std::optional<Rect> refused_;

@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QRegion>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -19,19 +20,13 @@ namespace {
 Rect toRect(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
 QRect toQRect(const Rect& rect) { return {rect.left, rect.top, rect.width, rect.height}; }
 
-
-// The point just beyond the edge of `area` nearest to `inside`.
-QPoint justOutside(const QRect& area, const QPoint& inside) {
-    const int toLeft = inside.x() - area.x();
-    const int toRight = area.x() + area.width() - inside.x();
-    const int toTop = inside.y() - area.y();
-    const int toBottom = area.y() + area.height() - inside.y();
-    const int nearest = std::min({toLeft, toRight, toTop, toBottom});
-    if (nearest == toLeft) return {area.x() - 1, inside.y()};
-    if (nearest == toRight) return {area.x() + area.width(), inside.y()};
-    if (nearest == toTop) return {inside.x(), area.y() - 1};
-    return {inside.x(), area.y() + area.height()};
+// The whole geometry of the monitor `window` is most on.
+Rect monitorScreenOf(const Rect& window) {
+    std::vector<Monitor> monitors;
+    for (const Rect& screen : monitorScreens()) monitors.push_back({screen, screen});
+    return monitors[monitorOf(monitors, window)].screen;
 }
+
 
 }  // namespace
 
@@ -74,24 +69,35 @@ QPoint FormWindow::pointer() const {
         return geometry().topLeft() + systemMove_->first;
     }
     const QPoint at = QCursor::pos();
+    const Point point{at.x(), at.y()};
     // A point on the window that the display says the pointer is not over is
     // one it has left. With a button held the pointer stays the window's.
-    if (geometry().contains(at) && QGuiApplication::mouseButtons() == Qt::NoButton && !x11Pointer_.overWindow()) {
-        // The handlers count the column and row past the window as over it.
-        return justOutside(logicalGeometry().adjusted(0, 0, 1, 1), at);
-    }
-    const Point shown = placement_.onWindow({at.x(), at.y()});
-    return {shown.x, shown.y};
+    const bool left = geometry().contains(at) && QGuiApplication::mouseButtons() == Qt::NoButton &&
+                      !x11Pointer_.overWindow();
+    if (!left && !beyondReach(point, toRect(geometry()), toRect(reach()))) return at;
+    const Point away = awayFrom(placement_.logical(), point);
+    return {away.x, away.y};
 }
 
 void FormWindow::setLogicalGeometry(const QRect& logical) {
     watchNativeWindow();
-    if (const auto part = placement_.request(toRect(logical), reachFor(toRect(logical)))) place(*part);
+    // A strip under a panel could not be reached: it goes along the panel's edge.
+    const Rect screen = monitorScreenOf(toRect(logical));
+    // Qt's work area, not the window manager's: this runs at every move.
+    const Point by = reach_.alongPanel(toRect(logical), screen, toolkitWorkAreaOf(screen));
+    const Rect wanted = toRect(logical.translated(by.x, by.y));
+    if (const auto part = placement_.request(wanted, reachFor(wanted))) place(*part);
 }
 
 void FormWindow::place(const ShownPart& shown) {
     const QRect real = toQRect(shown.real);
     surface_->setGeometry(QRect(QPoint(shown.offset.x, shown.offset.y), logicalGeometry().size()));
+    // Qt shapes the X window (bounding, so input too) by the mask.
+    if (shown.shape) {
+        setMask(QRegion(toQRect(*shown.shape)));
+    } else if (!mask().isEmpty()) {
+        clearMask();
+    }
     if (real == geometry()) return;
     if (isVisible()) placement_.asked(shown.real);
     if (real.size() == size()) {
@@ -145,9 +151,7 @@ void FormWindow::follow() {
     const auto part = placement_.follow(real, reachFor(placement_.logical()));
     // The whole window where somebody else put it tells how far its monitor reaches.
     if (placement_.logical() != before && placement_.logical() == real) {
-        std::vector<Monitor> monitors;
-        for (const Rect& screen : monitorScreens()) monitors.push_back({screen, screen});
-        const Rect screen = monitors[monitorOf(monitors, real)].screen;
+        const Rect screen = monitorScreenOf(real);
         reach_.placed(real, screen, workAreaOf(screen));
     }
     if (part) place(*part);

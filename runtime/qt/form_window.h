@@ -30,8 +30,8 @@ public:
     // The screen the handlers measure from: the part of the window's monitor
     // it reaches (see ScreenReach), out to the desktop's edge beside another monitor.
     QRect reach() const;
-    // Where the pointer is, as over the window the handlers placed (see
-    // WindowPlacement::onWindow).
+    // Where the pointer is, as over the window the handlers placed: not over
+    // it where the display says the pointer has left it.
     QPoint pointer() const;
 
 protected:

@@ -35,8 +35,8 @@ std::vector<std::uint32_t> rootCardinals(xcb_connection_t* connection, xcb_windo
 // The window manager's work areas of the current desktop, one for each monitor, in no set order.
 std::vector<Rect> perMonitorWorkAreas() {
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11) return {};
-    xcb_connection_t* connection = x11->connection();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return {};
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     if (!screen) return {};
     const auto desktop = rootCardinals(connection, screen->root, "_NET_CURRENT_DESKTOP");
@@ -70,6 +70,10 @@ Rect workAreaOf(const Rect& screen) {
     for (const Rect& area : perMonitorWorkAreas()) {
         if (within(area, screen)) return area;
     }
+    return toolkitWorkAreaOf(screen);
+}
+
+Rect toolkitWorkAreaOf(const Rect& screen) {
     for (const QScreen* each : QGuiApplication::screens()) {
         if (toRect(each->geometry()) == screen) return toRect(each->availableGeometry());
     }

@@ -14,5 +14,7 @@ Rect primaryMonitor();
 // more, one area for each monitor (mutter's _GTK_WORKAREAS, where its top bar
 // sits on one monitor only).
 Rect workAreaOf(const Rect& screen);
+// The same as Qt knows it, without asking the X server.
+Rect toolkitWorkAreaOf(const Rect& screen);
 
 }  // namespace qc

@@ -13,6 +13,17 @@ Rect desktop() {
             GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
 }
 
+// The work area of the monitor `window` is most on: the primary's alone
+// would make a monitor beside it look like a panel.
+Rect workAreaAround(const Rect& window) {
+    const RECT rect{window.left, window.top, window.left + window.width, window.top + window.height};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &monitor)) return desktop();
+    const RECT& area = monitor.rcWork;
+    return {area.left, area.top, area.right - area.left, area.bottom - area.top};
+}
+
 }  // namespace
 
 PlacedWindow::PlacedWindow(HWND window, const Rect& logical) : window_(window), placement_(logical) {}
@@ -40,12 +51,18 @@ Rect PlacedWindow::realRect() const {
     return {place.left, place.top, place.right - place.left, place.bottom - place.top};
 }
 
+Rect PlacedWindow::reach() const { return reach_.area(desktop()); }
+
 void PlacedWindow::move(const Rect& logical) {
-    if (const auto part = placement_.request(logical, desktop())) place(*part);
+    // A strip under a panel could not be reached: it goes along the panel's edge.
+    const Point by = reach_.alongPanel(logical, desktop(), workAreaAround(logical));
+    const Rect wanted{logical.left + by.x, logical.top + by.y, logical.width, logical.height};
+    if (const auto part = placement_.request(wanted, reach())) place(*part);
 }
 
 void PlacedWindow::place(const ShownPart& part) {
     shiftUnits(part.offset);
+    setShape(part.shape);
     const Rect now = realRect();
     if (part.real == now) return;
     if (IsWindowVisible(window_)) {
@@ -57,6 +74,15 @@ void PlacedWindow::place(const ShownPart& part) {
     SetWindowPos(window_, nullptr, part.real.left, part.real.top, part.real.width, part.real.height,
                  SWP_NOZORDER | SWP_NOACTIVATE | keepSize);
     movingItself_ = false;
+}
+
+void PlacedWindow::setShape(const std::optional<Rect>& shape) {
+    if (shape == shape_) return;
+    shape_ = shape;
+    // The system owns a region once it is set; none is the whole window.
+    HRGN region = shape ? CreateRectRgn(shape->left, shape->top, shape->left + shape->width, shape->top + shape->height)
+                        : nullptr;
+    SetWindowRgn(window_, region, TRUE);
 }
 
 void PlacedWindow::shiftUnits(Point offset) {
@@ -109,7 +135,13 @@ void PlacedWindow::takeReport() {
 }
 
 void PlacedWindow::follow() {
-    if (const auto part = placement_.follow(reported_, desktop())) place(*part);
+    const Rect before = placement_.logical();
+    const auto part = placement_.follow(reported_, reach());
+    // The whole window where somebody else put it tells how far it reaches.
+    if (placement_.logical() != before && placement_.logical() == reported_) {
+        reach_.placed(reported_, desktop(), workAreaAround(reported_));
+    }
+    if (part) place(*part);
 }
 
 }  // namespace qc::win32

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,10 @@ public:
     // The unit's place in the window has changed to `place`.
     void unitMoved(HWND unit, const Rect& place);
     const Rect& logical() const { return placement_.logical(); }
+    // The part of the desktop the window reaches, see ScreenReach.
+    Rect reach() const;
+    // The window's rectangle on the display.
+    Rect realRect() const;
     void move(const Rect& logical);
     // After the window has been shown.
     void shown();
@@ -34,15 +39,18 @@ public:
 private:
     void place(const ShownPart& part);
     void shiftUnits(Point offset);
+    // Only `shape` of the window shows and takes the pointer; none: all of it.
+    void setShape(const std::optional<Rect>& shape);
     bool onTimer(UINT_PTR timer);
     void takeReport();
     void follow();
-    Rect realRect() const;
 
     HWND window_;
     WindowPlacement placement_;
+    ScreenReach reach_;
     std::vector<std::pair<HWND, Rect>> units_;
     Point unitsOffset_;
+    std::optional<Rect> shape_;
     Rect reported_;
     // Set while this program moves its own window: that is no report.
     bool movingItself_ = false;

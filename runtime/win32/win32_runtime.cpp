@@ -402,6 +402,22 @@ void Win32Runtime::dispatch(const EventSource& source, Event event, const EventA
     form_->dispatch(*this, source, event, args, waiting_);
 }
 
+// What the handlers measure from around `shown`: its monitor's screen as they
+// see it (see handlerScreen), within what the window manager lets the window
+// reach (see ScreenReach).
+Rect Win32Runtime::reachAround(const Rect& shown) const {
+    const Rect screen = handlerScreenAround(shown);
+    if (!placed_) return screen;
+    const Rect reach = placed_->reach();
+    const int left = std::max(screen.left, reach.left);
+    const int top = std::max(screen.top, reach.top);
+    const int right = std::min(screen.left + screen.width, reach.left + reach.width);
+    const int bottom = std::min(screen.top + screen.height, reach.top + reach.height);
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+// The handlers measure from the edges of the part of the screen the window
+// reaches (see ScreenReach), in form units; the display from the screen's, in pixels.
 Rect Win32Runtime::windowRect() {
     if (!usable()) return {};
     // Only where the window manager or the user put the window is it read
@@ -415,7 +431,7 @@ Rect Win32Runtime::windowRect() {
 
 // The handlers measure from the screen of the window's monitor; the display from the primary's corner.
 Rect Win32Runtime::formUnitsOf(const Rect& shown) const {
-    const Rect screen = handlerScreenAround(shown);
+    const Rect screen = reachAround(shown);
     const Rect fromScreen{shown.left - screen.left, shown.top - screen.top, shown.width, shown.height};
     return scale_.windowFormUnits(fromScreen, screen.width);
 }
@@ -436,7 +452,7 @@ void Win32Runtime::moveWindow(const WindowMove& move) {
     const Rect now = windowRect();
     const Rect wanted{move.left.value_or(now.left), move.top.value_or(now.top), move.width.value_or(now.width),
                       move.height.value_or(now.height)};
-    const Rect screen = handlerScreenAround(windowShown_);
+    const Rect screen = reachAround(windowShown_);
     const Rect fromScreen = scale_.windowPixels(wanted, screen.width);
     const Rect shown{fromScreen.left + screen.left, fromScreen.top + screen.top, fromScreen.width, fromScreen.height};
     placed_->move(shown);
@@ -514,11 +530,15 @@ void Win32Runtime::hideCaret(UnitName editBox) {
 Point Win32Runtime::cursorPosition() {
     POINT at{};
     GetCursorPos(&at);
-    const Rect screen = handlerScreenAround(windowShown_);
-    return {scale_.formUnitAt(at.x - screen.left), scale_.formUnitAt(at.y - screen.top)};
+    if (!usable()) return {scale_.formUnitAt(at.x), scale_.formUnitAt(at.y)};
+    const Rect area = reachAround(windowShown_);
+    const Point point{scale_.formUnitAt(at.x - area.left), scale_.formUnitAt(at.y - area.top)};
+    // On a panel beyond the reach only the window shown there is the window.
+    if (beyondReach({at.x, at.y}, placed_->realRect(), area)) return awayFrom(windowRect(), point);
+    return point;
 }
 
-int Win32Runtime::screenWidth() { return scale_.screenFormUnits(handlerScreenAround(windowShown_).width); }
+int Win32Runtime::screenWidth() { return scale_.screenFormUnits(reachAround(windowShown_).width); }
 
 void Win32Runtime::messageBox(const Text& text, const Text& caption) {
     // Once the program is ending nothing more is asked of the user.

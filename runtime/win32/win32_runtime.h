@@ -94,6 +94,8 @@ private:
     void rescale(int dpi, const RECT& suggested);
     // The window shown at `shown`, as the handlers see it.
     Rect formUnitsOf(const Rect& shown) const;
+    // What the handlers measure from around `shown`, in pixels.
+    Rect reachAround(const Rect& shown) const;
     void setTrayIconAtScale();
     void setWindowIcons();
     void closeAsked();

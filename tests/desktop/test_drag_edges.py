@@ -6,8 +6,8 @@ import unittest
 
 import time
 
-from harness import (AWAY, BARE_SURFACE, NEXT_BAR, QUOTE_TEXT, TITLE, TITLE_LABEL, WINDOW_SIZE, DesktopCase, center,
-                     quote_site)
+from harness import (AWAY, BARE_SURFACE, NEXT_BAR, QUOTE_TEXT, SKY_BLUE, TITLE, TITLE_LABEL, WINDOW_SIZE, DesktopCase,
+                     center, quote_site)
 from waits import wait_until
 from xdisplay import SCREEN_SIZE, is_whitish
 
@@ -88,14 +88,21 @@ class EdgesWithinReach:
 
     edges = ()
     top_bar = 0  # rows the window manager keeps windows below
-    strip_kept_in = 0  # pixels it may keep a window as narrow as the strip off an edge
+    # How thick the hidden window's real window is: thicker where the window manager keeps more
+    # of a window on screen, and shaped to the strip at the edge.
+    strip_window = STRIP
 
     def strip_at(self, edge, rect):
         left, top, width, height = rect
-        insets = {0, self.strip_kept_in}
-        return {"left": width == STRIP and left in insets,
-                "right": width == STRIP and SCREEN_WIDTH - STRIP - left in insets,
-                "top": height == STRIP and top - self.top_bar in insets}[edge]
+        return {"left": width == self.strip_window and left == 0,
+                "right": width == self.strip_window and left + width == SCREEN_WIDTH,
+                "top": height == self.strip_window and top == self.top_bar}[edge]
+
+    def on_strip(self, edge, rect):
+        """The middle of the strip, at the edge of its real window."""
+        left, top, width, height = rect
+        return {"left": (left + STRIP // 2, top + height // 2), "right": (left + width - 1 - STRIP // 2, top + height // 2),
+                "top": (left + width // 2, top + STRIP // 2)}[edge]
 
     def revealed_at(self, edge, rect):
         left, top, width, height = rect
@@ -117,12 +124,110 @@ class EdgesWithinReach:
                 self.desktop.drag(grip, drag, hold=0.3)
                 self.desktop.move_mouse(*AWAY)
                 for time in ("first", "again"):
-                    left, top, width, height = self.wait_for_geometry(
-                        program, lambda rect: self.strip_at(edge, rect),
-                        f"the window to hide to a strip at the {edge} edge {time}")
-                    self.desktop.move_mouse(left + width // 2, top + height // 2)
+                    strip = self.wait_for_geometry(program, lambda rect: self.strip_at(edge, rect),
+                                                   f"the window to hide to a strip at the {edge} edge {time}")
+                    self.desktop.move_mouse(*self.on_strip(edge, strip))
                     self.wait_for_geometry(program, lambda rect: self.revealed_at(edge, rect),
                                            f"the window to come back whole from the strip at the {edge} edge {time}")
+                    self.desktop.move_mouse(*AWAY)
+
+
+def is_sky_blue(colour):
+    return all(abs(channel - wanted) <= 6 for channel, wanted in zip(colour, SKY_BLUE))
+
+
+class StripOnScreen:
+    """The edges as the user sees them, judged by screenshots, for a desktop class that names its
+    `edges` and the `panels` along them (edge: thickness): the window hides to a strip of exactly
+    3 pixels at the edge it can reach, the screen's or a panel's, and comes back whole there each
+    time the pointer reaches the strip's outermost pixels. A pointer that rests on a panel above
+    or beside the hidden strip is on the panel, not on the window: no screenshot shows the window."""
+
+    edges = ()
+    panels = {}
+    cycles = 3
+    rest = 2.0  # seconds on the panel
+
+    def reach(self):
+        return (self.panels.get("left", 0), self.panels.get("top", 0), SCREEN_WIDTH - self.panels.get("right", 0))
+
+    def strip_pixels(self, edge, rect):
+        """Where the strip's three pixels lie across the edge, outermost first, a quarter along
+        the window's side (clear of the next bar's mark at its middle), and the point on the
+        panel beside them."""
+        left, top, width, height = rect
+        reach_left, reach_top, reach_right = self.reach()
+        if edge == "top":
+            x = left + width // 4
+            return [(x, reach_top + i) for i in range(STRIP)], (x, reach_top // 2)
+        y = top + height // 4
+        if edge == "left":
+            return [(reach_left + i, y) for i in range(STRIP)], (reach_left // 2, y)
+        return [(reach_right - 1 - i, y) for i in range(STRIP)], (reach_right + self.panels.get("right", 0) // 2, y)
+
+    def shown_across(self, edge, rect):
+        """Which of the pixels from the edge inwards, up to twice the strip, show the window."""
+        strip, _ = self.strip_pixels(edge, rect)
+        (x0, y0), (x1, y1) = strip[0], strip[1]
+        line = [(x0 + (x1 - x0) * i, y0 + (y1 - y0) * i) for i in range(2 * STRIP)]
+        xs, ys = [x for x, _ in line], [y for _, y in line]
+        shot = self.desktop.grab((min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1))
+        return [is_sky_blue(shot.pixel(x, y)) for x, y in line]
+
+    def wait_for_strip(self, program, edge, what):
+        hidden = [True] * STRIP + [False] * STRIP
+        try:
+            wait_until(lambda: self.shown_across(edge, program.geometry()) == hidden, what)
+        except AssertionError as error:
+            raise AssertionError(f"{error}: the window at {program.geometry()} showed "
+                                 f"{self.shown_across(edge, program.geometry())} from the edge inwards") from None
+
+    def revealed(self, edge, rect):
+        left, top, width, height = rect
+        reach_left, reach_top, reach_right = self.reach()
+        return (width, height) == WINDOW_SIZE and {"left": left == reach_left, "right": left + width == reach_right,
+                                                   "top": top == reach_top}[edge]
+
+    def frames_showing_the_window(self, edge, rect):
+        """Screenshots for `rest` seconds of the band just inside the strip, where the window
+        shows once it comes back; how many of how many showed it."""
+        left, top, width, height = rect
+        reach_left, reach_top, reach_right = self.reach()
+        band = {"top": (left, reach_top + 2 * STRIP, width, 1),
+                "left": (reach_left + 2 * STRIP, top, 1, height),
+                "right": (reach_right - 1 - 2 * STRIP, top, 1, height)}[edge]
+        frames = showing = 0
+        deadline = time.monotonic() + self.rest
+        while time.monotonic() < deadline:
+            frames += 1
+            showing += any(map(is_sky_blue, self.desktop.grab(band).pixels()))
+        return showing, frames
+
+    def test_each_edge_hides_to_its_strip_and_back_three_times_and_a_panel_beside_the_strip_never_shows_it(self):
+        for edge in self.edges:
+            with self.subTest(edge=edge), self.launched(SITE) as program:
+                grip = program.at(*BARE_SURFACE)
+                drag = {"left": (-grip[0], 0), "right": (SCREEN_WIDTH - 1 - grip[0], 0), "top": (0, -grip[1])}[edge]
+                self.desktop.drag(grip, drag, hold=0.3)
+                self.desktop.move_mouse(*AWAY)
+                for cycle in range(1, self.cycles + 1):
+                    self.wait_for_strip(program, edge, f"the window hidden to its 3-pixel strip at the {edge} edge "
+                                                       f"(cycle {cycle})")
+                    rect = program.geometry()
+                    strip, on_panel = self.strip_pixels(edge, rect)
+                    if edge in self.panels:
+                        self.desktop.move_mouse(*on_panel)
+                        showing, frames = self.frames_showing_the_window(edge, rect)
+                        self.assertEqual(showing, 0, f"the window showed in {showing} of {frames} screenshots while "
+                                                     f"the pointer rested on the panel beside its strip (cycle {cycle})")
+                        self.wait_for_strip(program, edge, "the strip still there after the rest on the panel")
+                    self.desktop.move_mouse(*strip[0])
+                    try:
+                        wait_until(lambda: self.revealed(edge, program.geometry()),
+                                   f"the window to come back whole at the {edge} edge from the strip's outer pixels "
+                                   f"(cycle {cycle})")
+                    except AssertionError as error:
+                        raise AssertionError(f"{error}: the window at {program.geometry()}") from None
                     self.desktop.move_mouse(*AWAY)
 
 

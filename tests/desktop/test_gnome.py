@@ -6,7 +6,7 @@ import unittest
 
 from gnome import GnomeDesktop
 from harness import AWAY, BARE_SURFACE, WINDOW_SIZE, DesktopCase
-from test_drag_edges import SITE, STRIP, EdgesWithinReach
+from test_drag_edges import SITE, STRIP, EdgesWithinReach, StripOnScreen
 from test_monitors import CYCLES
 from waits import wait_until
 from test_message_boxes import CentredBox
@@ -26,8 +26,9 @@ class GnomeOnWayland(GnomeCase, EdgesWithinReach, CentredBox):
     edges = ("left", "right", "top")
 
 
-class GnomeOnX11(GnomeCase, EdgesWithinReach, CentredBox):
+class GnomeOnX11(GnomeCase, EdgesWithinReach, StripOnScreen, CentredBox):
     edges = ("left", "right", "top")
+    panels = {"top": GnomeCase.top_bar}
 
 
 class GnomeOnWaylandWithTwoMonitors(GnomeCase):

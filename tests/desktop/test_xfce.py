@@ -1,17 +1,17 @@
-"""The widget on XFCE: xfwm4 and its panel. xfwm4 keeps a window as narrow as the strip
-26 pixels off every edge, so the strip the window hides to is where xfwm4 puts it."""
+"""The widget on XFCE: xfwm4 and its panel. xfwm4 keeps 29 pixels of any window on screen at
+every edge, so the hidden window is that thick there, shaped to its 3-pixel strip at the edge."""
 
 import unittest
 
 from harness import DesktopCase
-from test_drag_edges import EdgesWithinReach
+from test_drag_edges import EdgesWithinReach, StripOnScreen
 from test_message_boxes import CentredBox
 from xfce import XfceDesktop
 
 
-class UnderXfwm4(DesktopCase, EdgesWithinReach, CentredBox):
+class UnderXfwm4(DesktopCase, EdgesWithinReach, StripOnScreen, CentredBox):
     edges = ("left", "right", "top")
-    strip_kept_in = 26
+    strip_window = 29
 
     @classmethod
     def make_desktop(cls):

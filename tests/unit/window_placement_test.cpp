@@ -28,6 +28,25 @@ TEST(ShownPart, IsTheOnScreenPartWithTheWindowShiftedInside) {
     for (const Case& c : cases) EXPECT_EQ(shownPartOf(c.window, desktop), c.expected) << c.where;
 }
 
+TEST(ShownPart, WhereTheWindowManagerKeepsMoreOnScreenTheRealWindowGrowsInwardShapedToTheStrip) {
+    // As xfwm4 keeps 29 pixels of a window on screen.
+    const Extent kept{29, 29};
+    struct Case {
+        const char* where;
+        Rect window;
+        ShownPart expected;
+    };
+    const Case cases[] = {
+        {"on screen", centred, {centred, {0, 0}}},
+        {"behind the left edge", {-357, 300, 360, 225}, {{0, 300, 29, 225}, {-357, 0}, Rect{0, 0, 3, 225}}},
+        {"behind the right edge", {1917, 300, 360, 225}, {{1891, 300, 29, 225}, {26, 0}, Rect{26, 0, 3, 225}}},
+        {"behind the top edge", {780, -222, 360, 225}, {{780, 0, 360, 29}, {0, -222}, Rect{0, 0, 360, 3}}},
+        {"half behind the left edge", {-180, 300, 360, 225}, {{0, 300, 180, 225}, {-180, 0}}},
+        {"wholly off screen", {-500, 300, 360, 225}, {{-500, 300, 360, 225}, {0, 0}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shownPartOf(c.window, desktop, kept), c.expected) << c.where;
+}
+
 TEST(WindowPlacement, ReportsThatAnswerRequestsChangeNothingEvenOutOfTurn) {
     WindowPlacement placement(centred);
     placement.mapped(centred);
@@ -148,24 +167,32 @@ TEST(WindowPlacement, AMoveAfterRequestsNeverReportedBackIsFollowedAtOnceAndRefu
     }
 }
 
-TEST(WindowPlacement, AStripTheWindowManagerPutsElsewhereInAnswerStaysTheStripThere) {
-    // As xfwm4 keeps a 3-pixel window 26 pixels off the right edge.
-    WindowPlacement placement(centred);
-    placement.mapped(centred);
-    placement.settled();
-    const Rect hidden{1917, 300, 360, 225};
-    placement.asked(placement.request(hidden, desktop)->real);
-    const Rect kept{1891, 300, 3, 225};
-    ASSERT_EQ(placement.reported(kept), WindowPlacement::Report::Wait);
-    EXPECT_EQ(placement.follow(kept, desktop), std::nullopt) << "the strip is shown where it was kept";
-    EXPECT_EQ(placement.logical(), hidden) << "the handlers still see the window hidden at the edge";
-    EXPECT_EQ(placement.onWindow({1892, 400}), (Point{1918, 400})) << "the pointer on the kept strip is on the strip";
-    EXPECT_EQ(placement.onWindow({1895, 400}), (Point{1895, 400})) << "beside it, it is where it is";
-    EXPECT_EQ(placement.request(hidden, desktop), std::nullopt) << "the kept strip is asked for again each tick";
-    const Rect revealed{1560, 300, 360, 225};
-    ASSERT_EQ(placement.request(revealed, desktop)->real, revealed);
-    EXPECT_EQ(placement.onWindow({1892, 400}), (Point{1892, 400})) << "a whole window maps no point";
-    EXPECT_NE(placement.request(hidden, desktop), std::nullopt) << "hidden again, the strip is asked for once more";
+TEST(WindowPlacement, AStripTheWindowManagerPushesInFromItsEdgeGrowsToWhatItKeepsShapedToTheStripAtTheEdge) {
+    // As xfwm4 keeps 29 pixels of any window on screen: a 3-pixel one 26 pixels off the edge.
+    struct Case {
+        const char* edge;
+        Rect hidden;
+        Rect pushedIn;
+        ShownPart flush;
+    };
+    const Case cases[] = {
+        {"right", {1917, 300, 360, 225}, {1891, 300, 3, 225}, {{1891, 300, 29, 225}, {26, 0}, Rect{26, 0, 3, 225}}},
+        {"left", {-357, 300, 360, 225}, {26, 300, 3, 225}, {{0, 300, 29, 225}, {-357, 0}, Rect{0, 0, 3, 225}}},
+        {"top", {780, -222, 360, 225}, {780, 26, 360, 3}, {{780, 0, 360, 29}, {0, -222}, Rect{0, 0, 360, 3}}},
+    };
+    for (const Case& c : cases) {
+        WindowPlacement placement(centred);
+        placement.mapped(centred);
+        placement.settled();
+        placement.asked(placement.request(c.hidden, desktop)->real);
+        ASSERT_EQ(placement.reported(c.pushedIn), WindowPlacement::Report::Wait) << c.edge;
+        EXPECT_EQ(placement.follow(c.pushedIn, desktop), c.flush) << c.edge << ": the strip asked for at the edge";
+        EXPECT_EQ(placement.logical(), c.hidden) << c.edge << ": the handlers still see the window hidden there";
+        placement.asked(c.flush.real);
+        EXPECT_EQ(placement.reported(c.flush.real), WindowPlacement::Report::Answered) << c.edge;
+        EXPECT_EQ(placement.request(centred, desktop), (ShownPart{centred, {0, 0}})) << c.edge << ": shown whole";
+        EXPECT_EQ(placement.request(c.hidden, desktop), c.flush) << c.edge << ": hidden again, flush at once";
+    }
 }
 
 TEST(ScreenReach, AnEdgeOfTheWorkAreaThatAWholeWindowWasPutAtIsTheEdgeUntilAWindowGoesPastIt) {
@@ -204,6 +231,61 @@ TEST(ScreenReach, IsFoundForEachMonitorOnItsOwn) {
     EXPECT_EQ(reach.area(left), left) << "the other monitor has no bar";
     reach.placed({0, 300, 360, 225}, left, left);
     EXPECT_EQ(reach.area(right), (Rect{1920, 32, 1920, 1048})) << "a place on another monitor changes nothing here";
+}
+
+TEST(ScreenReach, AWindowHangingOverAnEdgeWhereAPanelIsGoesAlongThePanelsEdgeFromThenOn) {
+    const Rect screen = desktop;
+    struct Case {
+        const char* what;
+        Rect workArea;
+        Rect window;
+        Point by;
+        Rect reach;
+    };
+    const Case cases[] = {
+        {"behind a top panel", {0, 30, 1920, 1050}, {780, -222, 360, 225}, {0, 30}, {0, 30, 1920, 1050}},
+        {"behind a left panel", {30, 0, 1890, 1080}, {-357, 427, 360, 225}, {30, 0}, {30, 0, 1890, 1080}},
+        {"behind a right panel", {0, 0, 1890, 1080}, {1917, 427, 360, 225}, {-30, 0}, {0, 0, 1890, 1080}},
+        {"behind an edge with no panel", {0, 0, 1920, 1048}, {780, -222, 360, 225}, {0, 0}, screen},
+        {"behind the left edge, the panel at the top", {0, 30, 1920, 1050}, {-357, 427, 360, 225}, {0, 0}, screen},
+        {"on screen below a top panel", {0, 30, 1920, 1050}, {780, 0, 360, 225}, {0, 0}, screen},
+        {"wholly beyond the top", {0, 30, 1920, 1050}, {780, -300, 360, 225}, {0, 0}, screen},
+    };
+    for (const Case& c : cases) {
+        ScreenReach reach;
+        EXPECT_EQ(reach.alongPanel(c.window, screen, c.workArea), c.by) << c.what;
+        EXPECT_EQ(reach.area(screen), c.reach) << c.what;
+        EXPECT_EQ(reach.alongPanel({c.window.left + c.by.x, c.window.top + c.by.y, 360, 225}, screen, c.workArea),
+                  (Point{0, 0}))
+            << c.what << ": once along the panel, it stays there";
+    }
+}
+
+TEST(PointerBesideReach, OnAPanelOnlyTheRealWindowIsTheWindowAndAPointNotOnItIsSeenJustBeyondIt) {
+    const Rect reach{0, 32, 1920, 1048};
+    const Rect hidden{780, -190, 360, 225};  // its strip at rows 32 to 34
+    const Rect strip{780, 32, 360, 3};
+    struct Case {
+        const char* where;
+        Point at;
+        bool beyond;
+        Point seen;  // by the handlers, when beyond the reach
+    };
+    const Case cases[] = {
+        {"on the top bar above the strip", {900, 10}, true, {900, 36}},
+        {"on the top bar's first row above the strip", {900, 31}, true, {900, 36}},
+        {"on the strip", {900, 33}, false, {900, 33}},
+        {"on the top bar beside the window", {100, 10}, true, {100, 10}},
+        {"below the strip", {900, 300}, false, {900, 300}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(beyondReach(c.at, strip, reach), c.beyond) << c.where;
+        if (c.beyond) {
+            EXPECT_EQ(awayFrom(hidden, c.at), c.seen) << c.where;
+        }
+    }
+    EXPECT_FALSE(beyondReach({900, 10}, {780, 0, 360, 225}, reach)) << "a window put over the bar is the window there";
+    EXPECT_EQ(awayFrom(hidden, {1140, 0}), (Point{1141, 0})) << "the column past the window counts as over it";
 }
 
 }  // namespace
