@@ -41,6 +41,11 @@ Rect PlacedWindow::realRect() const {
 }
 
 void PlacedWindow::move(const Rect& logical) {
+    // A report still waiting for its answer is overtaken by a new place: what
+    // the display reports next answers or overrides that. Wine 10 reports the
+    // first step of a move and resize that a window manager takes in two (the
+    // new size at the old place), and the program's later moves not at all.
+    if (logical != placement_.logical()) KillTimer(window_, answerTimer);
     if (const auto part = placement_.request(logical, desktop())) place(*part);
 }
 
@@ -85,7 +90,9 @@ bool PlacedWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_WINDOWPOSCHANGED || movingItself_) return false;
     const auto& change = *reinterpret_cast<const WINDOWPOS*>(lParam);
     if ((change.flags & SWP_NOMOVE) && (change.flags & SWP_NOSIZE)) return false;
-    if (!isShownNormally()) return false;
+    // Only a shown window's place counts: a minimised one is parked far off.
+    if (!IsWindowVisible(window_) || IsIconic(window_)) return false;
+    reported_ = realRect();
     takeReport();
     return false;
 }
@@ -100,24 +107,14 @@ bool PlacedWindow::onTimer(UINT_PTR timer) {
     return true;
 }
 
-bool PlacedWindow::isShownNormally() const {
-    // Only a shown window's place counts: a minimised one is parked far off.
-    return IsWindowVisible(window_) && !IsIconic(window_);
-}
-
 void PlacedWindow::takeReport() {
-    placement_.takeReport(realRect(), {[this] { KillTimer(window_, answerTimer); },
+    placement_.takeReport(reported_, {[this] { KillTimer(window_, answerTimer); },
                                       [this](int ms) { SetTimer(window_, answerTimer, static_cast<UINT>(ms), nullptr); },
                                       [this] { follow(); }});
 }
 
 void PlacedWindow::follow() {
-    // Where the window is now, not where a report said it was: the program may
-    // have moved it since. Wine 10 reports a move and resize that a window
-    // manager carries out in two steps by its first, and the program's later
-    // moves are not reported back at all.
-    if (!isShownNormally()) return;
-    if (const auto part = placement_.follow(realRect(), desktop())) place(*part);
+    if (const auto part = placement_.follow(reported_, desktop())) place(*part);
 }
 
 }  // namespace qc::win32

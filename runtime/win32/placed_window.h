@@ -38,12 +38,12 @@ private:
     void takeReport();
     void follow();
     Rect realRect() const;
-    bool isShownNormally() const;
 
     HWND window_;
     WindowPlacement placement_;
     std::vector<std::pair<HWND, Rect>> units_;
     Point unitsOffset_;
+    Rect reported_;
     // Set while this program moves its own window: that is no report.
     bool movingItself_ = false;
 };
