@@ -95,7 +95,7 @@ class WineDesktop(Desktop):
         if "=" not in hints:
             return False
         flags, functions = (int(value, 16) for value in hints.split("=")[1].split(",")[:2])
-        return bool(flags & MWM_HINTS_FUNCTIONS) and functions & MWM_FUNC_CLOSE and not functions & MWM_FUNC_MINIMIZE
+        return bool(flags & MWM_HINTS_FUNCTIONS and functions & MWM_FUNC_CLOSE and not functions & MWM_FUNC_MINIMIZE)
 
     # Wine's box font is small: its Han characters' ink is lower than their cells are wide.
     box_cell_shape = 1.17
