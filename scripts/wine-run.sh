@@ -25,7 +25,9 @@ if [ -z "${WINEPREFIX:-}" ]; then
     (
         flock 9
         "$scripts/wine-prefix.sh" template "$wine_dir/template"
-        [ -f "$wine_dir/$name/.qc-template" ] || "$scripts/wine-prefix.sh" copy "$wine_dir/template" "$wine_dir/$name"
+        # A copy of an older template is made anew.
+        cmp -s "$wine_dir/$name/.qc-template" "$wine_dir/template/.qc-template" ||
+            "$scripts/wine-prefix.sh" copy "$wine_dir/template" "$wine_dir/$name"
         # A program that comes while its wineserver is still starting cannot
         # connect to it: the server is started here, one program at a time.
         # It ends as usual, three seconds after its last program.

@@ -57,6 +57,11 @@ void PlacedWindow::move(const Rect& logical) {
     // A strip under a panel could not be reached: it goes along the panel's edge.
     const Point by = reach_.alongPanel(logical, desktop(), workAreaAround(logical));
     const Rect wanted{logical.left + by.x, logical.top + by.y, logical.width, logical.height};
+    // A report still waiting for its answer is overtaken by a new place: what
+    // the display reports next answers or overrides that. Wine 10 reports the
+    // first step of a move and resize that a window manager takes in two (the
+    // new size at the old place), and the program's later moves not at all.
+    if (wanted != placement_.logical()) KillTimer(window_, answerTimer);
     if (const auto part = placement_.request(wanted, reach())) place(*part);
 }
 

@@ -19,6 +19,10 @@ UNNAMED = "(has no name)"  # how xwininfo shows a window without a title
 # Wine draws a box's frame and caption itself: 3 pixels of frame, an 18-pixel caption.
 BOX_FRAME = 3
 BOX_CAPTION = 18
+# _MOTIF_WM_HINTS: its flags say which fields count; the functions a window manager may offer.
+MWM_HINTS_FUNCTIONS = 1
+MWM_FUNC_MINIMIZE = 0x08
+MWM_FUNC_CLOSE = 0x20
 
 
 def prepared_template():
@@ -89,12 +93,15 @@ class WineDesktop(Desktop):
         return command if namespace is None else namespace.command(command)
 
     def is_dialog(self, window_id):
-        """Wine types every window alike; a message box asks for a frame, the main window for none."""
+        """Wine types every window alike, and a frame tells them apart only under a window
+        manager (Wine 10 draws an unmanaged box's frame itself and asks X for none). The
+        functions Wine offers follow the window's style: the form's window can be minimised,
+        a message box cannot."""
         hints = self.tool("xprop", "-id", str(window_id), "_MOTIF_WM_HINTS", check=False)
         if "=" not in hints:
             return False
-        flags, _, decorations = (int(value, 16) for value in hints.split("=")[1].split(",")[:3])
-        return bool(flags & 2) and decorations != 0
+        flags, functions = (int(value, 16) for value in hints.split("=")[1].split(",")[:2])
+        return bool(flags & MWM_HINTS_FUNCTIONS and functions & MWM_FUNC_CLOSE and not functions & MWM_FUNC_MINIMIZE)
 
     # Wine's box font is small: its Han characters' ink is lower than their cells are wide.
     box_cell_shape = 1.17
