@@ -43,6 +43,7 @@ protected:
 
 private:
     void place(const ShownPart& part);
+    void resizeTo(const QRect& real);
     void watchNativeWindow();
     void takeReportedGeometry();
     void follow();
@@ -57,6 +58,8 @@ private:
     // While the window manager moves the window: where the pointer holds it,
     // and how often the window had had the pointer back by then.
     std::optional<std::pair<QPoint, int>> systemMove_;
+    // The place of a growth in two steps, until its second step.
+    std::optional<QRect> growingTo_;
     QPointer<QWindow> watched_;
     QRect reported_;
     bool reportPending_ = false;
