@@ -22,6 +22,8 @@ class GnomeCase(DesktopCase):
 class GnomeOnWayland(GnomeCase, EdgesWithinReach, CentredBox):
     wayland = True
     edges = ("left", "right", "top")
+    # Xwayland learns of a pointer that jumps otherwise than of one that glides.
+    pointers = ("glides", "jumps")
 
 
 class GnomeOnX11(GnomeCase, EdgesWithinReach, CentredBox):
