@@ -91,6 +91,10 @@ void FormWindow::setLogicalGeometry(const QRect& logical) {
 
 void FormWindow::place(const ShownPart& shown) {
     const QRect real = toQRect(shown.real);
+    // A growth in two steps (see below) goes on to its place; another place ends it.
+    if (growingTo_ == real) return;
+    growingTo_.reset();
+    x11Pointer_.endPassingThrough();
     surface_->setGeometry(QRect(QPoint(shown.offset.x, shown.offset.y), logicalGeometry().size()));
     // Qt shapes the X window (bounding, so input too) by the mask.
     if (shown.shape) {
@@ -104,6 +108,27 @@ void FormWindow::place(const ShownPart& shown) {
         move(real.topLeft());
         return;
     }
+    // Under Xwayland a window grown under the pointer grows in two steps, the
+    // pointer let through between them, so that the compositor enters it anew
+    // (see X11Pointer::passThrough); the first step leaves out the bottom row.
+    // A drag holds the pointer: then the window is the compositor's pointer's anyway.
+    if ((real.width() > width() || real.height() > height()) && isVisible() && x11Pointer_.reentersOnGrowth() &&
+        QGuiApplication::mouseButtons() == Qt::NoButton) {
+        const QRect first = real.adjusted(0, 0, 0, -1);
+        placement_.asked(toRect(first));
+        resizeTo(first);
+        growingTo_ = real;
+        x11Pointer_.passThrough([this, real] {
+            growingTo_.reset();
+            placement_.asked(toRect(real));
+            resizeTo(real);
+        });
+        return;
+    }
+    resizeTo(real);
+}
+
+void FormWindow::resizeTo(const QRect& real) {
     // One request for place and size: a resize on its own would be reported
     // at the old place, which looks like the window manager moving it.
     setMinimumSize(0, 0);

@@ -46,6 +46,7 @@ private:
     // The screen the handlers measure from for the window at `logical`, see handlerScreen.
     Rect reachFor(const Rect& logical) const;
     void place(const ShownPart& part);
+    void resizeTo(const QRect& real);
     void watchNativeWindow();
     void takeReportedGeometry();
     void follow();
@@ -60,6 +61,8 @@ private:
     // While the window manager moves the window: where the pointer holds it,
     // and how often the window had had the pointer back by then.
     std::optional<std::pair<QPoint, int>> systemMove_;
+    // The place of a growth in two steps, until its second step.
+    std::optional<QRect> growingTo_;
     QPointer<QWindow> watched_;
     QRect reported_;
     bool reportPending_ = false;

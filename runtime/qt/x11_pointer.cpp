@@ -2,11 +2,15 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <xcb/xcb.h>
+
+#include "runtime/qt/x11_input_region.h"
 
 namespace qc {
 namespace {
@@ -66,18 +70,65 @@ xcb_window_t topLevelOf(xcb_connection_t* connection, xcb_window_t window) {
     }
 }
 
+xcb_connection_t* x11Connection() {
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// Xwayland names its outputs XWAYLAND0, XWAYLAND1 and so on.
+bool onXwayland() {
+    const auto screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(),
+                       [](const QScreen* screen) { return screen->name().startsWith(QStringLiteral("XWAYLAND")); });
+}
+
 }  // namespace
 
-X11Pointer::X11Pointer() { QCoreApplication::instance()->installNativeEventFilter(this); }
+X11Pointer::X11Pointer() {
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    reentryTimer_.setSingleShot(true);
+    QObject::connect(&reentryTimer_, &QTimer::timeout, &reentryTimer_, [this] {
+        if (reentry_ == Reentry::PassingThrough) {
+            const auto finish = std::move(finish_);
+            endPassingThrough();
+            reentry_ = Reentry::Entering;
+            reentryTimer_.start(enterMs);
+            if (finish) finish();
+            return;
+        }
+        reentry_ = Reentry::None;
+    });
+}
+
+void X11Pointer::watch(quintptr window) {
+    window_ = window;
+    onXwayland_ = window != 0 && onXwayland();
+}
+
+void X11Pointer::passThrough(std::function<void()> finish) {
+    auto* connection = x11Connection();
+    if (!connection) return finish();
+    clearInputRegion(connection, static_cast<xcb_window_t>(window_));
+    finish_ = std::move(finish);
+    reentry_ = Reentry::PassingThrough;
+    reentryTimer_.start(passMs);
+}
+
+void X11Pointer::endPassingThrough() {
+    if (reentry_ != Reentry::PassingThrough) return;
+    reentry_ = Reentry::None;
+    reentryTimer_.stop();
+    finish_ = nullptr;
+    if (auto* connection = x11Connection()) restoreInputRegion(connection, static_cast<xcb_window_t>(window_));
+}
 
 X11Pointer::~X11Pointer() {
     if (auto* application = QCoreApplication::instance()) application->removeNativeEventFilter(this);
 }
 
 bool X11Pointer::overWindow() const {
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (window_ == 0 || !x11) return true;
-    xcb_connection_t* connection = x11->connection();
+    xcb_connection_t* connection = x11Connection();
+    if (window_ == 0 || !connection || reentry_ != Reentry::None) return true;
     const auto window = static_cast<xcb_window_t>(window_);
     const auto tree = owned(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
     if (!tree) return true;
@@ -89,6 +140,11 @@ bool X11Pointer::overWindow() const {
 bool X11Pointer::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (window_ != 0 && eventType == "xcb_generic_event_t" && windowHandedThePointer(message) == window_) {
         ++handedBack_;
+        // The compositor's enter, or the server's own once the window takes the pointer back.
+        if (reentry_ == Reentry::Entering) {
+            reentry_ = Reentry::None;
+            reentryTimer_.stop();
+        }
     }
     return false;
 }

@@ -115,6 +115,16 @@ class GnomeDesktop(Desktop):
         if "(true" not in answer:
             raise AssertionError(f"the shell's virtual pointer did not move: {answer!r}")
 
+    # -- on Wayland, the pointer glides in small relative steps, as a mouse moves it, or jumps
+    # straight to the point in one absolute motion, as a tablet or a virtual machine's pointer does
+
+    def glide_mouse(self, x, y):
+        self.move_mouse(x, y)
+
+    def jump_mouse(self, x, y):
+        self._pointer(f"global.qcPointer.notify_absolute_motion(GLib.get_monotonic_time(), {x}, {y})")
+        self._wait_for_pointer_at(x, y)
+
     def move_mouse(self, x, y):
         if not self.wayland:
             return super().move_mouse(x, y)
@@ -125,6 +135,9 @@ class GnomeDesktop(Desktop):
                       f"at(i, x0, {x}) - at(i - 1, x0, {x}), at(i, y0, {y}) - at(i - 1, y0, {y}))")
         # Each step reaches the window in order; the last one is where the pointer is,
         # stopped at the screen's edge.
+        self._wait_for_pointer_at(x, y)
+
+    def _wait_for_pointer_at(self, x, y):
         width, height = self.screen_size()
         end = f"{min(max(x, 0), width - 1)},{min(max(y, 0), height - 1)}"
         wait_until(lambda: f'"{end}"' in self.shell_eval("global.get_pointer().slice(0, 2).join()"),

@@ -23,6 +23,9 @@ EDGES = (
     ("top", (0, -430), (START[0], STRIP - WINDOW_SIZE[1]), (START[0] + 100, 1), (START[0], 0)),
 )
 GRIP = (70, 15)  # on the title label, far enough in that the left drag stays on screen
+# How long a user who comes to the window rests there before going: a moment, as a hand does,
+# and longer than the compositor takes to look at the grown window again (a frame or two).
+REST = 0.3
 
 
 class EdgeHide:
@@ -84,9 +87,14 @@ class EdgeHide:
 class EdgesWithinReach:
     """Hiding at the edges that the window manager lets the user's drag reach: the window hides
     to a 3-pixel strip along each, wherever the window manager puts that strip, and comes back
-    when the pointer reaches the strip. For a desktop class that names its `edges`."""
+    when the pointer reaches the strip, as often as the user comes and goes. For a desktop class
+    that names its `edges`, and the `pointers` that come and go there: "moves" as the desktop
+    moves its pointer, "glides" in a hand's small steps, "jumps" straight to the point, as a
+    tablet or a virtual machine's pointer does."""
 
     edges = ()
+    pointers = ("moves",)
+    cycles = 3
     top_bar = 0  # rows the window manager keeps windows below
     # How thick the hidden window's real window is: thicker where the window manager keeps more
     # of a window on screen, and shaped to the strip at the edge.
@@ -115,21 +123,36 @@ class EdgesWithinReach:
         except AssertionError as error:
             raise AssertionError(f"{error}: the window at {program.geometry()}") from None
 
+    def wait_for_colour_at(self, point, shown, what):
+        """Until the screen shows the window's sky blue at `point`, or, with shown false, something else."""
+        wait_until(lambda: (self.desktop.grab((*point, 1, 1)).pixel(*point) == SKY_BLUE) == shown, what)
+
     def test_a_drag_by_the_bare_surface_to_an_edge_hides_the_window_until_the_pointer_reaches_its_strip(self):
         for edge in self.edges:
-            with self.subTest(edge=edge), self.launched(SITE) as program:
-                # The window manager's own move, with the pointer taken to the screen's edge.
-                grip = program.at(*BARE_SURFACE)
-                drag = {"left": (-grip[0], 0), "right": (SCREEN_WIDTH - 1 - grip[0], 0), "top": (0, -grip[1])}[edge]
-                self.desktop.drag(grip, drag, hold=0.3)
-                self.desktop.move_mouse(*AWAY)
-                for time in ("first", "again"):
-                    strip = self.wait_for_geometry(program, lambda rect: self.strip_at(edge, rect),
-                                                   f"the window to hide to a strip at the {edge} edge {time}")
-                    self.desktop.move_mouse(*self.on_strip(edge, strip))
-                    self.wait_for_geometry(program, lambda rect: self.revealed_at(edge, rect),
-                                           f"the window to come back whole from the strip at the {edge} edge {time}")
+            for pointer in self.pointers:
+                with self.subTest(edge=edge, pointer=pointer), self.launched(SITE) as program:
+                    move = getattr(self.desktop, {"moves": "move_mouse", "glides": "glide_mouse",
+                                                  "jumps": "jump_mouse"}[pointer])
+                    # The window manager's own move, with the pointer taken to the screen's edge.
+                    grip = program.at(*BARE_SURFACE)
+                    drag = {"left": (-grip[0], 0), "right": (SCREEN_WIDTH - 1 - grip[0], 0),
+                            "top": (0, -grip[1])}[edge]
+                    self.desktop.drag(grip, drag, hold=0.3)
                     self.desktop.move_mouse(*AWAY)
+                    for cycle in range(1, self.cycles + 1):
+                        when = f"at the {edge} edge, {pointer}, time {cycle} of {self.cycles}"
+                        left, top, width, height = self.wait_for_geometry(
+                            program, lambda rect: self.strip_at(edge, rect), f"the window to hide to a strip {when}")
+                        move(*self.on_strip(edge, (left, top, width, height)))
+                        revealed = self.wait_for_geometry(program, lambda rect: self.revealed_at(edge, rect),
+                                                          f"the window to come back whole {when}")
+                        surface = (revealed[0] + BARE_SURFACE[0], revealed[1] + BARE_SURFACE[1])
+                        self.wait_for_colour_at(surface, True, f"the window drawn back on the screen {when}")
+                        time.sleep(REST)
+                        move(*AWAY)
+                        self.wait_for_colour_at(surface, False, f"the window gone from the screen {when}")
+                    self.wait_for_geometry(program, lambda rect: self.strip_at(edge, rect),
+                                           f"the window to hide to a strip at the {edge} edge at the end")
 
 
 def is_sky_blue(colour):

@@ -24,6 +24,8 @@ class GnomeCase(DesktopCase):
 class GnomeOnWayland(GnomeCase, EdgesWithinReach, CentredBox):
     wayland = True
     edges = ("left", "right", "top")
+    # Xwayland learns of a pointer that jumps otherwise than of one that glides.
+    pointers = ("glides", "jumps")
 
 
 class GnomeOnX11(GnomeCase, EdgesWithinReach, StripOnScreen, CentredBox):
