@@ -24,6 +24,8 @@ Rect workAreaAround(const Rect& window) {
     return {area.left, area.top, area.right - area.left, area.bottom - area.top};
 }
 
+bool sameSize(const Rect& a, const Rect& b) { return a.width == b.width && a.height == b.height; }
+
 }  // namespace
 
 PlacedWindow::PlacedWindow(HWND window, const Rect& logical) : window_(window), placement_(logical) {}
@@ -79,6 +81,7 @@ void PlacedWindow::place(const ShownPart& part) {
     SetWindowPos(window_, nullptr, part.real.left, part.real.top, part.real.width, part.real.height,
                  SWP_NOZORDER | SWP_NOACTIVATE | keepSize);
     movingItself_ = false;
+    if (!keepSize) cursor_.windowResized(GetTickCount());
 }
 
 void PlacedWindow::setShape(const std::optional<Rect>& shape) {
@@ -118,9 +121,18 @@ bool PlacedWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if ((change.flags & SWP_NOMOVE) && (change.flags & SWP_NOSIZE)) return false;
     // Only a shown window's place counts: a minimised one is parked far off.
     if (!IsWindowVisible(window_) || IsIconic(window_)) return false;
+    const Rect before = reported_;
     reported_ = realRect();
+    // The window manager's answer may give the size asked for only now.
+    if (!sameSize(reported_, before)) cursor_.windowResized(GetTickCount());
     takeReport();
     return false;
+}
+
+Point PlacedWindow::cursor() {
+    POINT at{};
+    GetCursorPos(&at);
+    return cursor_.read({at.x, at.y}, GetTickCount());
 }
 
 bool PlacedWindow::onTimer(UINT_PTR timer) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/cursor_readings.h"
 #include "runtime/window_placement.h"
 
 namespace qc::win32 {
@@ -29,6 +30,8 @@ public:
     void move(const Rect& logical);
     // After the window has been shown.
     void shown();
+    // Where the pointer is, on the display: see CursorReadings.
+    Point cursor();
     // Before the window manager moves the window for the user: what it
     // reports from now on is followed.
     void movedByUser() { placement_.movedByUser(); }
@@ -52,6 +55,7 @@ private:
     Point unitsOffset_;
     std::optional<Rect> shape_;
     Rect reported_;
+    CursorReadings cursor_;
     // Set while this program moves its own window: that is no report.
     bool movingItself_ = false;
 };

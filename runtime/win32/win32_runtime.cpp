@@ -528,13 +528,16 @@ void Win32Runtime::hideCaret(UnitName editBox) {
 }
 
 Point Win32Runtime::cursorPosition() {
-    POINT at{};
-    GetCursorPos(&at);
-    if (!usable()) return {scale_.formUnitAt(at.x), scale_.formUnitAt(at.y)};
+    if (!usable()) {
+        POINT at{};
+        GetCursorPos(&at);
+        return {scale_.formUnitAt(at.x), scale_.formUnitAt(at.y)};
+    }
+    const Point at = placed_->cursor();
     const Rect area = reachAround(windowShown_);
     const Point point{scale_.formUnitAt(at.x - area.left), scale_.formUnitAt(at.y - area.top)};
     // On a panel beyond the reach only the window shown there is the window.
-    if (beyondReach({at.x, at.y}, placed_->realRect(), area)) return awayFrom(windowRect(), point);
+    if (beyondReach(at, placed_->realRect(), area)) return awayFrom(windowRect(), point);
     return point;
 }
 
