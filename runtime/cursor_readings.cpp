@@ -2,14 +2,14 @@
 
 namespace qc {
 
-void CursorReadings::windowResized(std::uint32_t now) {
-    resizedAt_ = now;
-    resized_ = true;
+void CursorReadings::windowShrank(std::uint32_t now) {
+    shrankAt_ = now;
+    shrank_ = true;
 }
 
 Point CursorReadings::read(Point at, std::uint32_t now) {
     // Unsigned, the difference holds across the clock's wrap.
-    if (known_ && resized_ && now - resizedAt_ <= laggingMs) return last_;
+    if (known_ && shrank_ && now - shrankAt_ <= laggingMs) return last_;
     last_ = at;
     known_ = true;
     return at;

@@ -24,7 +24,7 @@ Rect workAreaAround(const Rect& window) {
     return {area.left, area.top, area.right - area.left, area.bottom - area.top};
 }
 
-bool sameSize(const Rect& a, const Rect& b) { return a.width == b.width && a.height == b.height; }
+bool smaller(const Rect& a, const Rect& b) { return a.width < b.width || a.height < b.height; }
 
 }  // namespace
 
@@ -81,7 +81,7 @@ void PlacedWindow::place(const ShownPart& part) {
     SetWindowPos(window_, nullptr, part.real.left, part.real.top, part.real.width, part.real.height,
                  SWP_NOZORDER | SWP_NOACTIVATE | keepSize);
     movingItself_ = false;
-    if (!keepSize) cursor_.windowResized(GetTickCount());
+    if (smaller(part.real, now)) cursor_.windowShrank(GetTickCount());
 }
 
 void PlacedWindow::setShape(const std::optional<Rect>& shape) {
@@ -124,7 +124,7 @@ bool PlacedWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     const Rect before = reported_;
     reported_ = realRect();
     // The window manager's answer may give the size asked for only now.
-    if (!sameSize(reported_, before)) cursor_.windowResized(GetTickCount());
+    if (smaller(reported_, before)) cursor_.windowShrank(GetTickCount());
     takeReport();
     return false;
 }

@@ -8,33 +8,33 @@ namespace {
 constexpr Point onPanel{15, 483};
 constexpr Point onStrip{30, 483};
 
-TEST(CursorReadings, TakesEveryReadingWhileTheWindowKeepsItsSize) {
+TEST(CursorReadings, TakesEveryReadingWhileTheWindowDoesNotShrink) {
     CursorReadings readings;
     EXPECT_EQ(readings.read(onPanel, 1000), onPanel);
     EXPECT_EQ(readings.read(onStrip, 1100), onStrip);
 }
 
-TEST(CursorReadings, KeepsTheReadingBeforeAResizeWhileReadingsLagBehind) {
+TEST(CursorReadings, KeepsTheReadingBeforeTheWindowShrankWhileReadingsLagBehind) {
     CursorReadings readings;
     readings.read(onPanel, 1000);
-    readings.windowResized(1050);
+    readings.windowShrank(1050);
     EXPECT_EQ(readings.read(onStrip, 1060), onPanel);
     EXPECT_EQ(readings.read(onStrip, 1050 + CursorReadings::laggingMs), onPanel);
     EXPECT_EQ(readings.read(onStrip, 1051 + CursorReadings::laggingMs), onStrip);
 }
 
-TEST(CursorReadings, EachResizeStartsTheLagAnew) {
+TEST(CursorReadings, EachShrinkingStartsTheLagAnew) {
     CursorReadings readings;
     readings.read(onPanel, 1000);
-    readings.windowResized(1050);
-    readings.windowResized(1150);
+    readings.windowShrank(1050);
+    readings.windowShrank(1150);
     EXPECT_EQ(readings.read(onStrip, 1250), onPanel);
     EXPECT_EQ(readings.read(onStrip, 1301), onStrip);
 }
 
 TEST(CursorReadings, TakesTheFirstReadingWhateverItsTime) {
     CursorReadings readings;
-    readings.windowResized(1000);
+    readings.windowShrank(1000);
     EXPECT_EQ(readings.read(onStrip, 1010), onStrip);
     EXPECT_EQ(readings.read(onPanel, 1020), onStrip);
 }
@@ -42,7 +42,7 @@ TEST(CursorReadings, TakesTheFirstReadingWhateverItsTime) {
 TEST(CursorReadings, CountsTheLagAcrossTheClocksWrap) {
     CursorReadings readings;
     readings.read(onPanel, 0xFFFFFF00u);
-    readings.windowResized(0xFFFFFFF0u);
+    readings.windowShrank(0xFFFFFFF0u);
     EXPECT_EQ(readings.read(onStrip, 0x20u), onPanel);
     EXPECT_EQ(readings.read(onStrip, 0xFFFFFFF0u + CursorReadings::laggingMs + 1), onStrip);
 }
