@@ -5,7 +5,9 @@ main window asks for none, and tray icons are windows of explorer.exe."""
 
 import fcntl
 import os
+import re
 import subprocess
+import unittest
 import urllib.parse
 
 from waits import COMMAND_TIMEOUT, run
@@ -25,6 +27,19 @@ MWM_FUNC_MINIMIZE = 0x08
 MWM_FUNC_CLOSE = 0x20
 
 
+# The one thing the two-monitor desktop (one Xvfb screen split by RandR) needs of Wine that Wine 10 lacks.
+NO_MONITORS_FROM_XINERAMA = (
+    "Wine 10 does not place a second monitor that it reads through Xinerama (UseXRandR=N): its X11 "
+    "driver's NoRes display settings give every monitor's mode the position (0, 0), so both lie at "
+    "the primary's place; and through RandR it sees Xvfb's one output, one monitor")
+
+
+def wine_major_version():
+    """The first number of `wine --version` ("wine-10.0 (Debian 10.0~repack-6)")."""
+    version = run(["wine", "--version"], timeout=60).stdout.decode()
+    return int(re.match(r"wine-(\d+)", version).group(1))
+
+
 def prepared_template():
     """The booted prefix that every desktop copies, made once per build tree."""
     template = os.environ["QC_WINE_TEMPLATE"]
@@ -40,6 +55,8 @@ class WineDesktop(Desktop):
     `log_pixels` dots per inch (96 is 100 %)."""
 
     def __init__(self, tray=False, window_manager=False, log_pixels=96, monitors=()):
+        if monitors and wine_major_version() == 10:
+            raise unittest.SkipTest(NO_MONITORS_FROM_XINERAMA)
         self.log_pixels = log_pixels
         super().__init__(tray, window_manager, monitors)
 
