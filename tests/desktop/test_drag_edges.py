@@ -100,6 +100,10 @@ class EdgesWithinReach:
     # of a window on screen, and shaped to the strip at the edge.
     strip_window = STRIP
 
+    def unsupported(self, pointer):
+        """Why the program cannot yet follow this kind of pointer here; None when it can."""
+        return None
+
     def strip_at(self, edge, rect):
         left, top, width, height = rect
         return {"left": width == self.strip_window and left == 0,
@@ -130,6 +134,10 @@ class EdgesWithinReach:
     def test_a_drag_by_the_bare_surface_to_an_edge_hides_the_window_until_the_pointer_reaches_its_strip(self):
         for edge in self.edges:
             for pointer in self.pointers:
+                if reason := self.unsupported(pointer):
+                    with self.subTest(edge=edge, pointer=pointer):
+                        self.skipTest(reason)
+                    continue
                 with self.subTest(edge=edge, pointer=pointer), self.launched(SITE) as program:
                     move = getattr(self.desktop, {"moves": "move_mouse", "glides": "glide_mouse",
                                                   "jumps": "jump_mouse"}[pointer])

@@ -4,7 +4,7 @@ bar, so there the top bar's edge is the edge the window hides along."""
 
 import unittest
 
-from gnome import GnomeDesktop
+from gnome import GnomeDesktop, shell_version
 from harness import AWAY, BARE_SURFACE, WINDOW_SIZE, DesktopCase
 from test_drag_edges import SITE, STRIP, EdgesWithinReach, StripOnScreen
 from test_monitors import CYCLES
@@ -26,6 +26,12 @@ class GnomeOnWayland(GnomeCase, EdgesWithinReach, CentredBox):
     edges = ("left", "right", "top")
     # Xwayland learns of a pointer that jumps otherwise than of one that glides.
     pointers = ("glides", "jumps")
+
+    def unsupported(self, pointer):
+        if pointer == "jumps" and shell_version() >= 48:
+            return ("GNOME 48's Xwayland drops the compositor's leave after a jump even with the window's "
+                    "two-step growth, which brings it back under GNOME 43: not followed there yet")
+        return None
 
 
 class GnomeOnX11(GnomeCase, EdgesWithinReach, StripOnScreen, CentredBox):
