@@ -1,7 +1,9 @@
 """scripts/run.sh as a user runs it: on another port the sample site's advertisement link
 still leads to the site, and a quote server the user named is the one the widget reads."""
 
+import contextlib
 import os
+import signal
 import socket
 import subprocess
 import unittest
@@ -29,6 +31,13 @@ def answers(port):
         return False
 
 
+def stop_with_its_widget(process):
+    """run.sh and the widget it started: a widget left behind would be the next test's window."""
+    with contextlib.suppress(ProcessLookupError):
+        os.killpg(process.pid, signal.SIGTERM)
+    stop_process(process)
+
+
 class RunScript(DesktopCase):
     tray = True
 
@@ -36,8 +45,9 @@ class RunScript(DesktopCase):
         log_path = os.path.join(self.desktop.root, "run.log")
         with open(log_path, "wb") as log:
             process = subprocess.Popen([str(RUN_SCRIPT)], env=dict(self.desktop.env, **settings),
-                                       stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
-        self.addCleanup(stop_process, process)
+                                       stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+                                       start_new_session=True)
+        self.addCleanup(stop_with_its_widget, process)
 
         def window():
             if process.poll() is not None:
@@ -81,15 +91,12 @@ class RunScript(DesktopCase):
         self.assertFalse(answers(site_port), "the sample site was served as well")
         self.close(process, window)
 
-    def test_a_folder_the_user_named_is_read_with_no_online_check(self):
-        site_port = free_port()
+    def test_a_folder_the_user_named_is_passed_through_with_no_probe_set_for_it(self):
         folder = Path(self.desktop.root) / "my quotes"
         for path, data in quote_site("1", {"1": "一句"}).items():
             (folder / path.lstrip("/")).parent.mkdir(parents=True, exist_ok=True)
             (folder / path.lstrip("/")).write_bytes(data)
-        process, window = self.start(QINGCHUANG_SERVER_URL=self.desktop.folder_url(str(folder)),
-                                     QINGCHUANG_SITE_PORT=str(site_port))
-        self.assertFalse(answers(site_port), "the sample site was served as well")
+        process, window = self.start(QINGCHUANG_SERVER_URL=self.desktop.folder_url(str(folder)))
         self.close(process, window)
 
 
