@@ -27,7 +27,6 @@ Rect monitorScreenOf(const Rect& window) {
     return monitors[monitorOf(monitors, window)].screen;
 }
 
-
 }  // namespace
 
 FormWindow::FormWindow(const WindowSettings& settings, std::function<void()> close)

@@ -3,39 +3,23 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <string>
-#include <xcb/xcb.h>
+
+#include "runtime/qt/x11_connection.h"
 
 namespace qc {
 namespace {
 
 Rect toRect(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
 
-using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
-
 // A CARDINAL property of the root window; empty when it is not there.
 std::vector<std::uint32_t> rootCardinals(xcb_connection_t* connection, xcb_window_t root, const std::string& name) {
-    const auto atom = std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)>(
-        xcb_intern_atom_reply(connection,
-                              xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(name.size()), name.data()),
-                              nullptr),
-        &std::free);
-    if (!atom || atom->atom == XCB_NONE) return {};
-    const PropertyReply reply(
-        xcb_get_property_reply(connection,
-                               xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_CARDINAL, 0, 1024), nullptr),
-        &std::free);
-    if (!reply || reply->format != 32) return {};
-    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-    return {values, values + xcb_get_property_value_length(reply.get()) / 4};
+    return x11Cardinals(connection, root, x11Atom(connection, name), 1024);
 }
 
 // The window manager's work areas of the current desktop, one for each monitor, in no set order.
 std::vector<Rect> perMonitorWorkAreas() {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = x11Connection();
     if (!connection) return {};
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     if (!screen) return {};

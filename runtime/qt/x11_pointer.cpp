@@ -10,6 +10,7 @@
 #include <memory>
 #include <xcb/xcb.h>
 
+#include "runtime/qt/x11_connection.h"
 #include "runtime/qt/x11_input_region.h"
 
 namespace qc {
@@ -68,11 +69,6 @@ xcb_window_t topLevelOf(xcb_connection_t* connection, xcb_window_t window) {
         if (!tree || tree->parent == tree->root || tree->parent == XCB_NONE) return window;
         window = tree->parent;
     }
-}
-
-xcb_connection_t* x11Connection() {
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
 }
 
 // Xwayland names its outputs XWAYLAND0, XWAYLAND1 and so on.
