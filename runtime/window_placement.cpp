@@ -8,15 +8,6 @@ namespace {
 // Enough for a drag's worth of moves in flight; older ones were answered.
 constexpr std::size_t maxAsked = 16;
 
-Rect intersection(const Rect& a, const Rect& b) {
-    const int left = std::max(a.left, b.left);
-    const int top = std::max(a.top, b.top);
-    // In long long: a window far off screen must not overflow the sums.
-    const long long right = std::min(0LL + a.left + a.width, 0LL + b.left + b.width);
-    const long long bottom = std::min(0LL + a.top + a.height, 0LL + b.top + b.height);
-    if (right <= left || bottom <= top) return {};
-    return {left, top, static_cast<int>(right - left), static_cast<int>(bottom - top)};
-}
 
 bool sameSize(const Rect& a, const Rect& b) { return a.width == b.width && a.height == b.height; }
 
@@ -39,6 +30,16 @@ int insetAfter(long long placed, long long screenEdge, long long workAreaEdge, i
 }
 
 }  // namespace
+
+Rect intersection(const Rect& a, const Rect& b) {
+    const int left = std::max(a.left, b.left);
+    const int top = std::max(a.top, b.top);
+    // In long long: a window far off screen must not overflow the sums.
+    const long long right = std::min(0LL + a.left + a.width, 0LL + b.left + b.width);
+    const long long bottom = std::min(0LL + a.top + a.height, 0LL + b.top + b.height);
+    if (right <= left || bottom <= top) return {};
+    return {left, top, static_cast<int>(right - left), static_cast<int>(bottom - top)};
+}
 
 ShownPart shownPartOf(const Rect& window, const Rect& desktop, Extent kept) {
     const Rect part = intersection(window, desktop);

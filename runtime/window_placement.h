@@ -36,6 +36,9 @@ struct Extent {
     friend bool operator==(const Extent&, const Extent&) = default;
 };
 
+// The part `a` and `b` share; empty where they share none.
+Rect intersection(const Rect& a, const Rect& b);
+
 ShownPart shownPartOf(const Rect& window, const Rect& desktop, Extent kept = {});
 
 // Whether the pointer at `at` is beyond the area the window reaches and off

@@ -40,15 +40,13 @@ std::string narrowAscii(std::wstring_view wide) {
     return ascii;
 }
 
-// The host of an absolute URL, as FindProxyForURL is given it.
+// The host of an absolute URL, as FindProxyForURL is given it: an IPv6
+// literal without its brackets.
 std::string hostOf(std::string_view url) {
-    const std::size_t start = url.find("://");
-    if (start == std::string_view::npos) return {};
-    std::string_view host = url.substr(start + 3);
-    host = host.substr(0, host.find_first_of("/?#"));
-    host = host.substr(host.find('@') + 1);
-    if (host.starts_with('[')) return std::string(host.substr(1, host.find(']') - 1));
-    return std::string(host.substr(0, host.find(':')));
+    const auto address = parseWebAddress(url);
+    if (!address) return {};
+    const std::string_view host = address->host;
+    return std::string(host.starts_with('[') ? host.substr(1, host.size() - 2) : host);
 }
 
 // The first of the script's choices: a proxy it names, else none.
