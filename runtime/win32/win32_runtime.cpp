@@ -126,10 +126,14 @@ Win32Runtime::Win32Runtime(std::string probeUrl, std::string serverBaseUrl)
       startupProbeProxy_(std::make_shared<std::optional<ProxyChoice>>()) {
     // While this thread waits for the display, the worker loads what the
     // pictures and the reads need, and looks up the proxy of the start-up's
-    // online check, which would otherwise hold its last step.
+    // online check, which would otherwise hold its last step. A folder
+    // server's reads never travel and make no check: neither is wanted, and
+    // a slow proxy script would hold the folder's reads behind it.
     worker_->post(&prepareDecoders);
-    worker_->post(&prepareHttpReads);
-    worker_->post([probe = probeUrl_, proxy = startupProbeProxy_] { *proxy = probeProxy(probe); });
+    if (!isFolderAddress(serverBaseUrl_)) {
+        worker_->post(&prepareHttpReads);
+        worker_->post([probe = probeUrl_, proxy = startupProbeProxy_] { *proxy = probeProxy(probe); });
+    }
     registerWindowClass();
     taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
 }
@@ -407,13 +411,7 @@ void Win32Runtime::dispatch(const EventSource& source, Event event, const EventA
 // reach (see ScreenReach).
 Rect Win32Runtime::reachAround(const Rect& shown) const {
     const Rect screen = handlerScreenAround(shown);
-    if (!placed_) return screen;
-    const Rect reach = placed_->reach();
-    const int left = std::max(screen.left, reach.left);
-    const int top = std::max(screen.top, reach.top);
-    const int right = std::min(screen.left + screen.width, reach.left + reach.width);
-    const int bottom = std::min(screen.top + screen.height, reach.top + reach.height);
-    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+    return placed_ ? intersection(screen, placed_->reach()) : screen;
 }
 
 // The handlers measure from the edges of the part of the screen the window
