@@ -69,12 +69,25 @@ struct HtmlViewerSettings {
 using UnitSettings = std::variant<EditBoxSettings, TransparentLabelSettings,
                                   PictureButtonSettings, TimerSettings, HtmlViewerSettings>;
 
+// What a screen reader is told of a unit, beyond its kind.
+struct AccessibleSettings {
+    Text name;  // GBK; empty for a unit whose own caption says it
+    // A label that opens a link when pressed: its action is the press.
+    bool link = false;
+    // A box whose new contents are read out as they come, wherever the focus is.
+    bool announcesChanges = false;
+};
+
 struct UnitDefinition {
     std::string_view name;
     Rect rect;
     bool tabStop = false;
     Pointer pointer = Pointer::Default;
     UnitSettings settings;
+    // A store of the handlers', placed beyond the window's right edge: nobody
+    // sees it, types into it or hears of it, though it keeps its tab stop.
+    bool offWindow = false;
+    AccessibleSettings accessible;
 };
 
 struct WindowSettings {

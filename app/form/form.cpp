@@ -50,36 +50,42 @@ PictureButtonSettings pictures(std::string_view normal, std::string_view active)
             .disabledPicture = active};
 }
 
-UnitDefinition unitOf(UnitName name, Rect rect, bool tabStop, Pointer pointer, UnitSettings settings) {
+UnitDefinition unitOf(UnitName name, Rect rect, bool tabStop, Pointer pointer, UnitSettings settings,
+                      AccessibleSettings accessible = {}) {
     return {.name = name, .rect = rect, .tabStop = tabStop, .pointer = pointer,
-            .settings = std::move(settings)};
+            .settings = std::move(settings), .accessible = std::move(accessible)};
+}
+
+// The handlers' stores: tab stops beyond the window's right edge.
+UnitDefinition offWindow(UnitName name, Rect rect, UnitSettings settings) {
+    return {.name = name, .rect = rect, .tabStop = true, .settings = std::move(settings), .offWindow = true};
 }
 
 std::vector<UnitDefinition> units(const Widget& widget) {
     using enum Pointer;
     return {
-        unitOf(unit::超文本浏览框1, {760, 144, 72, 48}, true, Default, HtmlViewerSettings{}),
-        unitOf(unit::广告字数, {472, 176, 192, 16}, true, Default, hiddenEditBox()),
-        unitOf(unit::广告名称, {472, 120, 184, 16}, true, Default, hiddenEditBox()),
-        unitOf(unit::广告网址, {472, 144, 184, 24}, true, Default, hiddenEditBox()),
-        unitOf(unit::广告标签, advertLabelRect, false, Hand, label({}, -12)),
+        offWindow(unit::超文本浏览框1, {760, 144, 72, 48}, HtmlViewerSettings{}),
+        offWindow(unit::广告字数, {472, 176, 192, 16}, hiddenEditBox()),
+        offWindow(unit::广告名称, {472, 120, 184, 16}, hiddenEditBox()),
+        offWindow(unit::广告网址, {472, 144, 184, 24}, hiddenEditBox()),
+        unitOf(unit::广告标签, advertLabelRect, false, Hand, label({}, -12), {.link = true}),
         unitOf(unit::时钟2, {816, 88, 32, 32}, false, Default, TimerSettings{.intervalMs = 0}),
-        unitOf(unit::语录编号, {472, 88, 160, 24}, true, Default, hiddenEditBox()),
+        offWindow(unit::语录编号, {472, 88, 160, 24}, hiddenEditBox()),
         unitOf(unit::时钟1, {776, 88, 32, 32}, false, Default, TimerSettings{.intervalMs = 100}),
         unitOf(unit::透明标签1, {3, 3, 77, 24}, false, Default, label("晴窗拾句"_gbk, -14)),
         unitOf(unit::关闭, {335, 0, 25, 25}, false, Hand,
-               pictures(assets::closeNormal(), assets::closeActive())),
+               pictures(assets::closeNormal(), assets::closeActive()), {.name = "关闭"_gbk}),
         unitOf(unit::最小化, minimiseRect, false, Hand,
-               pictures(assets::minimiseNormal(), assets::minimiseActive())),
-        unitOf(unit::编辑框4, {696, 48, 72, 24}, true, Default, hiddenEditBox(".txt")),
-        unitOf(unit::编辑框3, {472, 48, 192, 24}, true, Default,
-               hiddenEditBox(widget.serverBaseUrl + "yulu/c/")),
-        unitOf(unit::总地址, {472, 16, 232, 24}, true, Default, hiddenEditBox()),
-        unitOf(unit::编辑框2, {880, 48, 80, 24}, true, Default, hiddenEditBox("44")),
-        unitOf(unit::随机数, {664, 48, 32, 24}, true, Default, hiddenEditBox()),
+               pictures(assets::minimiseNormal(), assets::minimiseActive()), {.name = "最小化"_gbk}),
+        offWindow(unit::编辑框4, {696, 48, 72, 24}, hiddenEditBox(".txt")),
+        offWindow(unit::编辑框3, {472, 48, 192, 24}, hiddenEditBox(widget.serverBaseUrl + "yulu/c/")),
+        offWindow(unit::总地址, {472, 16, 232, 24}, hiddenEditBox()),
+        offWindow(unit::编辑框2, {880, 48, 80, 24}, hiddenEditBox("44")),
+        offWindow(unit::随机数, {664, 48, 32, 24}, hiddenEditBox()),
         unitOf(unit::图形按钮1, {0, 205, 360, 20}, false, Hand,
-               pictures(assets::nextNormal(), assets::nextActive())),
-        unitOf(unit::编辑框1, {0, 32, 360, 170}, true, Hand, quoteTextBox()),
+               pictures(assets::nextNormal(), assets::nextActive()), {.name = "下一条语录"_gbk}),
+        unitOf(unit::编辑框1, {0, 32, 360, 170}, true, Hand, quoteTextBox(),
+               {.name = "语录"_gbk, .announcesChanges = true}),
     };
 }
 

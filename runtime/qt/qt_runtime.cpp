@@ -133,7 +133,7 @@ void QtRuntime::buildUnit(const UnitDefinition& definition) {
     QWidget* pointerArea = nullptr;  // where the unit's pointer shows, if not on the widget itself
     if (const auto* box = std::get_if<EditBoxSettings>(&definition.settings)) {
         EditBoxUnit* unit = nullptr;
-        if (definition.rect.left >= form_->window.width) {
+        if (definition.offWindow) {
             unit = new OffWindowBoxUnit(window_->surface(), *box);
         } else if (box->multiLine) {
             auto* text = new TextBoxUnit(window_->surface(), definition.name, *box, sink);

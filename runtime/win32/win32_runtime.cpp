@@ -216,8 +216,7 @@ void Win32Runtime::buildUnit(const UnitDefinition& definition, std::vector<Butto
     UnitHost& host = *this;
     std::unique_ptr<UnitWindow> unit;
     if (const auto* box = std::get_if<EditBoxSettings>(&definition.settings)) {
-        unit = std::make_unique<EditBox>(window_, host, definition, *box,
-                                         definition.rect.left >= form_->window.width);
+        unit = std::make_unique<EditBox>(window_, host, definition, *box, definition.offWindow);
     } else if (const auto* label = std::get_if<TransparentLabelSettings>(&definition.settings)) {
         unit = std::make_unique<Label>(window_, host, definition, *label, form_->window.background);
     } else if (std::holds_alternative<PictureButtonSettings>(definition.settings)) {

@@ -197,7 +197,9 @@ TEST(FormWindow, TypingIntoAnOnWindowLineBoxChangesItsContent) {
     };
     BuiltForm built([](Form& form) {
         for (UnitDefinition& definition : form.units) {
-            if (definition.name == unit::编辑框2) definition.rect.left = 100;
+            if (definition.name != unit::编辑框2) continue;
+            definition.rect.left = 100;
+            definition.offWindow = false;
         }
     });
     built.runtime.window()->show();

@@ -105,8 +105,7 @@ TEST(OffWindowBoxes, GetTheirControlsOnceShownInTheFormsOrder) {
     };
     std::size_t madeAtOnce = 0;
     for (const UnitDefinition& definition : built.form.units) {
-        const bool offWindowBox = std::holds_alternative<EditBoxSettings>(definition.settings) &&
-                                  definition.rect.left >= built.form.window.width;
+        const bool offWindowBox = std::holds_alternative<EditBoxSettings>(definition.settings) && definition.offWindow;
         madeAtOnce += !offWindowBox && !std::holds_alternative<TimerSettings>(definition.settings);
     }
     built.runtime.setContent(unit::编辑框4, "waiting"_gbk);
