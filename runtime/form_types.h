@@ -121,10 +121,8 @@ enum class Event {
     MouseMoved,
 };
 
+// The handlers read where the pointer is from the runtime, not from the event.
 struct EventArgs {
-    int x = 0;
-    int y = 0;
-    int keys = 0;
     int trayCode = 0;
 };
 

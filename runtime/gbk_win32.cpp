@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "runtime/gbk.h"
-#include "runtime/utf16.h"
 #include "runtime/utf8_character.h"
 
 namespace qc {
@@ -103,20 +102,6 @@ std::string fromGbk(std::string_view gbk) {
             gbk.remove_prefix(1);
         }
     }
-    return utf8;
-}
-
-std::wstring wideFromUtf8(std::string_view utf8) {
-    if (utf8.empty()) return {};
-    const int size = static_cast<int>(utf8.size());
-    std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), static_cast<int>(wide.size()));
-    return wide;
-}
-
-std::string utf8FromWide(std::wstring_view wide) {
-    std::string utf8;
-    encode(CP_UTF8, wide, utf8);
     return utf8;
 }
 

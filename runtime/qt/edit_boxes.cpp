@@ -107,7 +107,7 @@ void TextBoxUnit::resizeEvent(QResizeEvent* event) {
 bool TextBoxUnit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == viewport()) {
         if (const auto* mouse = dynamic_cast<QMouseEvent*>(event)) {
-            if (const auto unitEvent = unitEventOf(*mouse)) sink_(name_, *unitEvent, mouseArgs(*mouse));
+            if (const auto unitEvent = unitEventOf(*mouse)) sink_(name_, *unitEvent, {});
             // A press and move on the text drags the window. Seen by the box,
             // the move would start its own drag of a selected text, whose
             // loop swallows the release.

@@ -23,7 +23,7 @@ LabelUnit::LabelUnit(QWidget* parent, UnitName name, const TransparentLabelSetti
 
 void LabelUnit::report(QMouseEvent& event) {
     event.accept();
-    if (const auto unitEvent = unitEventOf(event)) sink_(name_, *unitEvent, mouseArgs(event));
+    if (const auto unitEvent = unitEventOf(event)) sink_(name_, *unitEvent, {});
 }
 
 }  // namespace qc

@@ -11,7 +11,6 @@
 #include <QWindow>
 #include <stdexcept>
 
-#include "runtime/folder_read.h"
 #include "runtime/gbk.h"
 #include "runtime/text.h"
 #include "runtime/net/http_read.h"
@@ -42,14 +41,19 @@ int trayCodeOf(QSystemTrayIcon::ActivationReason reason) {
     }
 }
 
-void showFatalError(const QString& message) {
-    showMessageBox(QString::fromUtf8("错误"), QString::fromUtf8("运行时出错!\n\n错误信息：") + message);
+NetworkClient curlClient(std::string probeUrl) {
+    return {.read = [](const Text& url, const HttpLimits& limits, std::stop_token stop) {
+                return qc::httpRead(url, limits, std::move(stop));
+            },
+            .isOnline = [probeUrl = std::move(probeUrl)](std::stop_token stop) {
+                return qc::isOnline(probeUrl, std::move(stop));
+            }};
 }
 
 }  // namespace
 
 QtRuntime::QtRuntime(std::string probeUrl, std::string_view programIconIco, std::string serverBaseUrl)
-    : probeUrl_(std::move(probeUrl)), serverBaseUrl_(std::move(serverBaseUrl)) {
+    : RuntimeCore(std::move(serverBaseUrl), curlClient(std::move(probeUrl))) {
     installQtTranslations(QLocale());
     QApplication::setWindowIcon(QIcon(toQPixmap(programIconIco)));
     QObject::connect(&tray_, &QSystemTrayIcon::activated, this, [this](auto reason) {
@@ -82,16 +86,7 @@ bool QtRuntime::eventFilter(QObject* watched, QEvent* event) {
 
 QtRuntime::~QtRuntime() = default;
 
-int QtRuntime::run(const Form& form) {
-    try {
-        build(form);
-    } catch (const std::exception&) {
-        showFatalError(QString::fromUtf8("载入启动窗口失败"));
-        return -1;
-    }
-    raiseCreated();
-    showIfStillThere();
-    if (!windowExists()) return 0;
+int QtRuntime::runMessageLoop() {
     // Its own loop, so ending it leaves any modal loop to finish as usual.
     QEventLoop loop;
     mainLoop_ = &loop;
@@ -100,14 +95,15 @@ int QtRuntime::run(const Form& form) {
     return code;
 }
 
-void QtRuntime::build(const Form& form) {
-    form_ = &form;
+void QtRuntime::makeWindow(const Form& form) {
     window_ = std::make_unique<FormWindow>(form.window, [this] { destroyWindow(); });
     // In the middle of the primary monitor, wherever it stands among the others.
     const Rect start = centredOn(primaryMonitor(), form.window.width, form.window.height);
     window_->setLogicalGeometry(QRect(start.left, start.top, start.width, start.height));
     window_->winId();  // a native window now, placed where the program put it
-    for (const UnitDefinition& definition : form.units) buildUnit(definition);
+}
+
+void QtRuntime::finishWindow(const Form& form) {
     if (form.window.escCloses) {
         auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), window_.get());
         QObject::connect(esc, &QShortcut::activated, this, [this] { destroyWindow(); });
@@ -125,47 +121,61 @@ void QtRuntime::build(const Form& form) {
     }
 }
 
-void QtRuntime::buildUnit(const UnitDefinition& definition) {
-    const EventSink sink = [this](UnitName unit, Event event, const EventArgs& args) {
-        dispatch({EventSource::Kind::Unit, std::string(unit)}, event, args);
-    };
-    QWidget* widget = nullptr;
-    QWidget* pointerArea = nullptr;  // where the unit's pointer shows, if not on the widget itself
-    if (const auto* box = std::get_if<EditBoxSettings>(&definition.settings)) {
-        EditBoxUnit* unit = nullptr;
-        if (definition.offWindow) {
-            unit = new OffWindowBoxUnit(window_->surface(), *box);
-        } else if (box->multiLine) {
-            auto* text = new TextBoxUnit(window_->surface(), definition.name, *box, sink);
-            pointerArea = text->viewport();  // it sets a pointer of its own over the text
-            unit = text;
-        } else {
-            unit = new LineEditUnit(window_->surface(), *box);
-        }
-        editBoxes_.emplace(definition.name, unit);
-        widget = unit->widget();
-    } else if (const auto* label = std::get_if<TransparentLabelSettings>(&definition.settings)) {
-        auto* unit = new LabelUnit(window_->surface(), definition.name, *label, sink);
-        labels_.emplace(definition.name, unit);
-        widget = unit;
-    } else if (const auto* button = std::get_if<PictureButtonSettings>(&definition.settings)) {
-        auto* unit = new PictureButton(window_->surface(), *button);
-        const std::string name(definition.name);
-        QObject::connect(unit, &QAbstractButton::clicked, this, [sink, name] { sink(name, Event::Clicked, {}); });
-        widget = unit;
-    } else if (const auto* timer = std::get_if<TimerSettings>(&definition.settings)) {
-        auto& unit = timers_.emplace_back(std::make_unique<QTimer>());
-        const std::string name(definition.name);
-        QObject::connect(unit.get(), &QTimer::timeout, this, [sink, name] { sink(name, Event::Tick, {}); });
-        // A started timer of interval 0 would fire without pause.
-        if (timer->intervalMs > 0) unit->start(timer->intervalMs);
-        return;
-    } else if (const auto* viewer = std::get_if<HtmlViewerSettings>(&definition.settings)) {
-        auto* unit = new HtmlViewerUnit(window_->surface());
-        unit->setAddress(viewer->address);
-        viewers_.emplace(definition.name, unit);
-        widget = unit;
+void QtRuntime::raiseFromUnit(UnitName unit, Event event, const EventArgs& args) {
+    dispatch({EventSource::Kind::Unit, std::string(unit)}, event, args);
+}
+
+void QtRuntime::makeUnit(const UnitDefinition& definition, const EditBoxSettings& box) {
+    EditBoxUnit* unit = nullptr;
+    QWidget* pointerArea = nullptr;
+    if (definition.offWindow) {
+        unit = new OffWindowBoxUnit(window_->surface(), box);
+    } else if (box.multiLine) {
+        const EventSink sink = [this](UnitName name, Event event, const EventArgs& args) {
+            raiseFromUnit(name, event, args);
+        };
+        auto* text = new TextBoxUnit(window_->surface(), definition.name, box, sink);
+        pointerArea = text->viewport();  // it sets a pointer of its own over the text
+        unit = text;
+    } else {
+        unit = new LineEditUnit(window_->surface(), box);
     }
+    editBoxes_.emplace(definition.name, unit);
+    placeUnit(definition, unit->widget(), pointerArea);
+}
+
+void QtRuntime::makeUnit(const UnitDefinition& definition, const TransparentLabelSettings& label) {
+    const EventSink sink = [this](UnitName name, Event event, const EventArgs& args) {
+        raiseFromUnit(name, event, args);
+    };
+    auto* unit = new LabelUnit(window_->surface(), definition.name, label, sink);
+    labels_.emplace(definition.name, unit);
+    placeUnit(definition, unit);
+}
+
+void QtRuntime::makeUnit(const UnitDefinition& definition, const PictureButtonSettings& button) {
+    auto* unit = new PictureButton(window_->surface(), button);
+    QObject::connect(unit, &QAbstractButton::clicked, this,
+                     [this, name = std::string(definition.name)] { raiseFromUnit(name, Event::Clicked); });
+    placeUnit(definition, unit);
+}
+
+void QtRuntime::makeUnit(const UnitDefinition& definition, const TimerSettings& timer) {
+    auto& unit = timers_.emplace_back(std::make_unique<QTimer>());
+    QObject::connect(unit.get(), &QTimer::timeout, this,
+                     [this, name = std::string(definition.name)] { raiseFromUnit(name, Event::Tick); });
+    // A started timer of interval 0 would fire without pause.
+    if (timer.intervalMs > 0) unit->start(timer.intervalMs);
+}
+
+void QtRuntime::makeUnit(const UnitDefinition& definition, const HtmlViewerSettings& viewer) {
+    auto* unit = new HtmlViewerUnit(window_->surface());
+    unit->setAddress(viewer.address);
+    viewers_.emplace(definition.name, unit);
+    placeUnit(definition, unit);
+}
+
+void QtRuntime::placeUnit(const UnitDefinition& definition, QWidget* widget, QWidget* pointerArea) {
     widget->setObjectName(QString::fromUtf8(definition.name.data(), static_cast<qsizetype>(definition.name.size())));
     widget->setGeometry(definition.rect.left, definition.rect.top, definition.rect.width, definition.rect.height);
     widget->setFocusPolicy(definition.tabStop ? Qt::StrongFocus : Qt::NoFocus);
@@ -174,12 +184,7 @@ void QtRuntime::buildUnit(const UnitDefinition& definition) {
     widgets_.emplace(definition.name, widget);
 }
 
-void QtRuntime::raiseCreated() { dispatch({EventSource::Kind::Window, {}}, Event::Created); }
-
-void QtRuntime::showIfStillThere() {
-    // A destruction asked for by the created event would only flash the window.
-    if (usable() && !destroyPending_) window_->show();
-}
+void QtRuntime::showWindow() { window_->show(); }
 
 QWidget* QtRuntime::window() const { return window_.get(); }
 
@@ -190,12 +195,6 @@ Unit* QtRuntime::find(const std::map<std::string, Unit*, std::less<>>& units, Un
     const auto it = units.find(name);
     if (it == units.end()) throw std::logic_error("no unit of that kind: " + std::string(name));
     return it->second;
-}
-
-void QtRuntime::dispatch(const EventSource& source, Event event, const EventArgs& args) {
-    // Once the window is gone no handler runs: they would find no units.
-    if (!usable()) return;
-    form_->dispatch(*this, source, event, args, network_.active());
 }
 
 // The handlers measure from the edges of the part of the screen the window
@@ -235,17 +234,11 @@ void QtRuntime::moveWindow(const WindowMove& move) {
     window_->setLogicalGeometry(asked.translated(window_->reach().topLeft()));
 }
 
-void QtRuntime::destroyWindow() {
-    if (!usable() || destroyPending_) return;
-    destroyPending_ = true;
+void QtRuntime::queueDestruction() {
     QMetaObject::invokeMethod(this, [this] { destroyNow(); }, Qt::QueuedConnection);
-    // Nobody waits for a read whose window has gone.
-    network_.abort();
 }
 
-void QtRuntime::destroyNow() {
-    if (destroyed_) return;
-    destroyed_ = true;
+void QtRuntime::tearDownWindow() {
     for (const auto* close : openBoxes_) {
         if (*close) (*close)();
     }
@@ -256,8 +249,6 @@ void QtRuntime::destroyNow() {
     window_->hide();
     if (mainLoop_) mainLoop_->exit(0);
 }
-
-bool QtRuntime::windowExists() { return usable(); }
 
 Text QtRuntime::content(UnitName editBox) { return usable() ? find(editBoxes_, editBox)->content() : Text{}; }
 
@@ -346,45 +337,14 @@ void QtRuntime::showPendingMenu() {
 
 void QtRuntime::setClipboardText(const Text& text) { QGuiApplication::clipboard()->setText(toQString(text)); }
 
-void QtRuntime::processPendingEvents() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    // A destruction asked for by an event handled just now would otherwise
-    // wait for the next loop, and the interrupted click would go on.
-    if (destroyPending_ && !destroyed_) destroyNow();
-}
+void QtRuntime::pumpPendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-void QtRuntime::randomSeed() { random_.seedFromClock(); }
+bool QtRuntime::waitPainted(std::function<void(std::stop_token)> job) { return network_.run(job); }
 
-int QtRuntime::randomInteger(int min, int max) { return random_.between(min, max); }
+void QtRuntime::cutWaitShort() { network_.abort(); }
 
-bool QtRuntime::awaitNetwork(const std::function<void(std::stop_token)>& job) {
-    if (!usable() || destroyPending_) return false;
-    network_.run(job);
-    // A close during the wait is carried out now, not after the handler, so
-    // the window goes at once and the handler's remaining calls do nothing.
-    if (destroyPending_) destroyNow();
-    return usable();
-}
-
-ByteSet QtRuntime::httpRead(const Text& url, std::size_t maxBodyBytes) {
-    HttpLimits limits;
-    limits.maxBodyBytes = maxBodyBytes;
-    ByteSet body;
-    const auto read = [&](std::stop_token stop) {
-        body = isFolderAddress(url) ? readFromFolder(serverBaseUrl_, url, maxBodyBytes)
-                                    : qc::httpRead(url, limits, std::move(stop));
-    };
-    if (!awaitNetwork(read)) return {};
-    return body;
-}
-
-// Without a window there is nobody to tell that the machine is offline; a
-// folder server's reads never travel, so the network cannot fail them.
-bool QtRuntime::isOnline() {
-    if (isFolderAddress(serverBaseUrl_)) return true;
-    bool online = false;
-    if (!awaitNetwork([&](std::stop_token stop) { online = qc::isOnline(probeUrl_, std::move(stop)); })) return true;
-    return online;
+void QtRuntime::showErrorBox(const Text& text, const Text& caption) {
+    showMessageBox(toQString(caption), toQString(text));
 }
 
 void QtRuntime::openUrl(const Text& url) { qc::openUrl(url); }

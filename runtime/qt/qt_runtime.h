@@ -11,13 +11,13 @@
 #include <memory>
 #include <optional>
 #include <stop_token>
+#include <string_view>
 #include <string>
 #include <vector>
 
 #include "runtime/form_types.h"
 #include "runtime/qt/network_wait.h"
-#include "runtime/random.h"
-#include "runtime/runtime.h"
+#include "runtime/runtime_core.h"
 
 namespace qc {
 
@@ -26,22 +26,11 @@ class FormWindow;
 class HtmlViewerUnit;
 class LabelUnit;
 
-class QtRuntime final : public QObject, public Runtime {
+class QtRuntime final : public QObject, public RuntimeCore {
 public:
-    // A read of a file: address goes to the folder that serverBaseUrl names, and
-    // never out of it; with no such folder it reads nothing.
     QtRuntime(std::string probeUrl, std::string_view programIconIco, std::string serverBaseUrl = {});
     ~QtRuntime() override;
 
-    // Builds the window, raises created, shows it if it is still there and
-    // runs the message loop until it is destroyed. Returns the exit code.
-    int run(const Form& form);
-
-    // The steps of run, for tests that drive the loop themselves.
-    // build throws std::runtime_error when a unit cannot be made.
-    void build(const Form& form);
-    void raiseCreated();
-    void showIfStillThere();
     QWidget* window() const;
     QWidget* unitWidget(UnitName name) const;
     QMenu& trayMenu() { return menu_; }
@@ -50,8 +39,6 @@ public:
     Rect windowRect() override;
     void setWindowVisible(bool visible) override;
     void moveWindow(const WindowMove& move) override;
-    void destroyWindow() override;
-    bool windowExists() override;
 
     Text content(UnitName editBox) override;
     void setContent(UnitName editBox, const Text& text) override;
@@ -69,32 +56,36 @@ public:
     void setTrayIcon(const ByteSet& icoFile, const Text& tooltip) override;
     void popUpTrayMenu() override;
     void setClipboardText(const Text& text) override;
-    void processPendingEvents() override;
-    void randomSeed() override;
-    int randomInteger(int min, int max) override;
-
-    ByteSet httpRead(const Text& url, std::size_t maxBodyBytes) override;
-    bool isOnline() override;
     void openUrl(const Text& url) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildUnit(const UnitDefinition& definition);
-    void dispatch(const EventSource& source, Event event, const EventArgs& args = {});
-    void destroyNow();
+    void makeWindow(const Form& form) override;
+    void finishWindow(const Form& form) override;
+    void makeUnit(const UnitDefinition& definition, const EditBoxSettings& box) override;
+    void makeUnit(const UnitDefinition& definition, const TransparentLabelSettings& label) override;
+    void makeUnit(const UnitDefinition& definition, const PictureButtonSettings& button) override;
+    void makeUnit(const UnitDefinition& definition, const TimerSettings& timer) override;
+    void makeUnit(const UnitDefinition& definition, const HtmlViewerSettings& viewer) override;
+    // Places a unit's widget as the form has it, below the units before it;
+    // the hand pointer goes on `pointerArea` when the widget has one of its own.
+    void placeUnit(const UnitDefinition& definition, QWidget* widget, QWidget* pointerArea = nullptr);
+    void showWindow() override;
+    int runMessageLoop() override;
+    void queueDestruction() override;
+    void tearDownWindow() override;
+    void pumpPendingEvents() override;
+    bool waitPainted(std::function<void(std::stop_token)> job) override;
+    void cutWaitShort() override;
+    void showErrorBox(const Text& text, const Text& caption) override;
+
+    void raiseFromUnit(UnitName unit, Event event, const EventArgs& args = {});
     void showPendingMenu();
-    // Runs a network job while the window stays painted and closable; false
-    // when the window went meanwhile, which ends the wait at once.
-    bool awaitNetwork(const std::function<void(std::stop_token)>& job);
-    bool usable() const { return window_ && !destroyed_; }
     template <typename Unit>
     Unit* find(const std::map<std::string, Unit*, std::less<>>& units, UnitName name) const;
 
-    std::string probeUrl_;
-    std::string serverBaseUrl_;
-    const Form* form_ = nullptr;
     std::unique_ptr<FormWindow> window_;
     std::map<std::string, QWidget*, std::less<>> widgets_;
     std::map<std::string, EditBoxUnit*, std::less<>> editBoxes_;
@@ -105,13 +96,10 @@ private:
     QMenu menu_;
     std::optional<QPoint> menuAt_;  // a menu asked for, waiting for the window to come forward
     QTimer menuDelay_;
-    RandomGenerator random_;
     QEventLoop* mainLoop_ = nullptr;
     // Boxes up in handlers below; the end of the program closes them.
     std::vector<const std::function<void()>*> openBoxes_;
     NetworkWait network_;
-    bool destroyPending_ = false;
-    bool destroyed_ = false;
 };
 
 }  // namespace qc

@@ -9,15 +9,6 @@ namespace qc {
 // Where units report their events; the runtime looks up the binding.
 using EventSink = std::function<void(UnitName unit, Event event, const EventArgs& args)>;
 
-inline EventArgs mouseArgs(const QMouseEvent& event) {
-    const auto modifiers = event.modifiers();
-    const int keys = (modifiers.testFlag(Qt::ControlModifier) ? 1 : 0) |
-                     (modifiers.testFlag(Qt::ShiftModifier) ? 2 : 0) |
-                     (modifiers.testFlag(Qt::AltModifier) ? 4 : 0);
-    const QPoint at = event.position().toPoint();
-    return {.x = at.x(), .y = at.y(), .keys = keys};
-}
-
 // The unit events a mouse event raises: a press of the left button, its
 // release, the second press of a double click, and any move.
 inline std::optional<Event> unitEventOf(const QMouseEvent& event) {

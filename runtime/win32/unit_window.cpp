@@ -1,7 +1,5 @@
 #include "runtime/win32/unit_window.h"
 
-#include <windowsx.h>
-
 #include <optional>
 #include <stdexcept>
 
@@ -21,12 +19,6 @@ std::optional<Event> unitEventOf(UINT message) {
 bool leftButtonDown() { return (GetKeyState(VK_LBUTTON) & 0x8000) != 0; }
 
 }  // namespace
-
-EventArgs mouseArgs(WPARAM wParam, LPARAM lParam) {
-    const int keys = ((wParam & MK_CONTROL) ? 1 : 0) | ((wParam & MK_SHIFT) ? 2 : 0) |
-                     ((GetKeyState(VK_MENU) & 0x8000) ? 4 : 0);
-    return {.x = GET_X_LPARAM(lParam), .y = GET_Y_LPARAM(lParam), .keys = keys};
-}
 
 UnitWindow::UnitWindow(UnitHost& host, const UnitDefinition& definition)
     : host_(host), name_(definition.name), rect_(definition.rect), pointer_(definition.pointer),
@@ -78,7 +70,7 @@ LRESULT UnitWindow::message(UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     if (const auto event = unitEventOf(message); event && reportsMouse_) {
-        host_.raise(name_, *event, mouseArgs(wParam, lParam));
+        host_.raise(name_, *event, {});
         // The handler may have ended the program, its window and this unit's
         // control with it.
         if (!IsWindow(handle_)) return 0;

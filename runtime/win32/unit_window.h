@@ -80,10 +80,6 @@ private:
     std::unique_ptr<Font> font_;
 };
 
-// The mouse arguments of a message: position within the unit and the Ctrl
-// (1), Shift (2) and Alt (4) keys.
-EventArgs mouseArgs(WPARAM wParam, LPARAM lParam);
-
 // A window class of our own with the arrow pointer; without CS_DBLCLKS in
 // `style` it gets no double clicks (a quick second press stays a press). Its
 // windows get their behaviour by subclassing, so the class itself only passes
