@@ -8,6 +8,7 @@
 #include <future>
 #include <mutex>
 #include <stdexcept>
+#include <stop_token>
 #include <thread>
 #include <utility>
 
@@ -115,31 +116,49 @@ private:
     std::shared_ptr<State> state_;
 };
 
-void showFatalError(const Text& message) {
-    const std::wstring text = toWide("运行时出错!\n\n错误信息："_gbk + message);
-    showMessageBox(text, toWide("错误"_gbk));
+namespace {
+
+// The proxy for the start-up's online check is looked up by the worker at
+// start, and taken by the first check, on the worker; later checks look anew.
+using StartupProxy = std::shared_ptr<std::optional<ProxyChoice>>;
+
+NetworkClient winHttpClient(std::string probeUrl, StartupProxy startupProxy) {
+    return {.read = [](const Text& url, const HttpLimits& limits, std::stop_token stop) {
+                HttpRead read(url, limits);
+                const std::stop_callback abort(stop, [&read] { read.abort(); });
+                return read.read();
+            },
+            .isOnline = [probeUrl = std::move(probeUrl), startupProxy](std::stop_token stop) {
+                OnlineCheck check(probeUrl);
+                const std::stop_callback abort(stop, [&check] { check.abort(); });
+                return check.check(std::exchange(*startupProxy, std::nullopt));
+            }};
 }
 
+}  // namespace
+
 Win32Runtime::Win32Runtime(std::string probeUrl, std::string serverBaseUrl)
-    : probeUrl_(std::move(probeUrl)), serverBaseUrl_(std::move(serverBaseUrl)),
-      worker_(std::make_unique<WorkThread>()),
-      startupProbeProxy_(std::make_shared<std::optional<ProxyChoice>>()) {
+    : Win32Runtime(std::move(probeUrl), std::move(serverBaseUrl), std::make_shared<std::optional<ProxyChoice>>()) {}
+
+Win32Runtime::Win32Runtime(std::string probeUrl, std::string serverBaseUrl,
+                           std::shared_ptr<std::optional<ProxyChoice>> startupProxy)
+    : RuntimeCore(serverBaseUrl, winHttpClient(probeUrl, startupProxy)), worker_(std::make_unique<WorkThread>()) {
     // While this thread waits for the display, the worker loads what the
     // pictures and the reads need, and looks up the proxy of the start-up's
     // online check, which would otherwise hold its last step. A folder
     // server's reads never travel and make no check: neither is wanted, and
     // a slow proxy script would hold the folder's reads behind it.
     worker_->post(&prepareDecoders);
-    if (!isFolderAddress(serverBaseUrl_)) {
+    if (!isFolderAddress(serverBaseUrl)) {
         worker_->post(&prepareHttpReads);
-        worker_->post([probe = probeUrl_, proxy = startupProbeProxy_] { *proxy = probeProxy(probe); });
+        worker_->post([probeUrl, startupProxy] { *startupProxy = probeProxy(probeUrl); });
     }
     registerWindowClass();
     taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
 }
 
 Win32Runtime::~Win32Runtime() {
-    if (window_ && !destroyed_) DestroyWindow(window_);
+    if (window_ && IsWindow(window_)) DestroyWindow(window_);
     tray_.reset();
     units_.clear();
     if (menu_) DestroyMenu(menu_);
@@ -149,23 +168,7 @@ Win32Runtime::~Win32Runtime() {
     }
 }
 
-int Win32Runtime::run(const Form& form) {
-    try {
-        build(form);
-    } catch (const std::exception&) {
-        if (window_) DestroyWindow(window_);
-        window_ = nullptr;
-        showFatalError("载入启动窗口失败"_gbk);
-        return -1;
-    }
-    raiseCreated();
-    showIfStillThere();
-    if (!windowExists()) return 0;
-    return runMessageLoop();
-}
-
-void Win32Runtime::build(const Form& form) {
-    form_ = &form;
+void Win32Runtime::makeWindow(const Form& form) {
     const WindowSettings& settings = form.window;
     background_ = CreateSolidBrush(RGB(settings.background.red, settings.background.green, settings.background.blue));
     // No caption, border or system menu; a taskbar entry unless the form says not.
@@ -202,46 +205,48 @@ void Win32Runtime::build(const Form& form) {
     SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32Runtime::windowProc));
     setWindowIcons();
     tray_ = std::make_unique<TrayIcon>(window_, trayMessage);
-    std::vector<ButtonPictures> pictures = decoding.get();
+    buttonPictures_ = decoding.get();
     // The pictures are made: nothing else of the program decodes one.
     releaseDecoders();
-    auto nextPictures = pictures.begin();
-    for (const UnitDefinition& definition : form.units) buildUnit(definition, nextPictures);
+}
+
+void Win32Runtime::finishWindow(const Form& form) {
+    buttonPictures_.clear();
     menu_ = CreatePopupMenu();
     UINT id = firstMenuItemId;
     for (const Text& caption : form.menu.items) AppendMenuW(menu_, MF_STRING, id++, toWide(caption).c_str());
 }
 
-void Win32Runtime::buildUnit(const UnitDefinition& definition, std::vector<ButtonPictures>::iterator& pictures) {
-    UnitHost& host = *this;
-    std::unique_ptr<UnitWindow> unit;
-    if (const auto* box = std::get_if<EditBoxSettings>(&definition.settings)) {
-        unit = std::make_unique<EditBox>(window_, host, definition, *box, definition.offWindow);
-    } else if (const auto* label = std::get_if<TransparentLabelSettings>(&definition.settings)) {
-        unit = std::make_unique<Label>(window_, host, definition, *label, form_->window.background);
-    } else if (std::holds_alternative<PictureButtonSettings>(definition.settings)) {
-        unit = std::make_unique<PictureButton>(window_, host, definition, std::move(*pictures++));
-    } else if (const auto* viewer = std::get_if<HtmlViewerSettings>(&definition.settings)) {
-        unit = std::make_unique<HtmlViewer>(window_, host, definition, *viewer);
-    } else if (const auto* timer = std::get_if<TimerSettings>(&definition.settings)) {
-        const UINT_PTR id = timers_.size() + 1;
-        timers_.emplace(id, definition.name);
-        // Interval 0 means stopped.
-        if (timer->intervalMs > 0) SetTimer(window_, id, static_cast<UINT>(timer->intervalMs), nullptr);
-        return;
-    }
-    if (unit->handle()) placed_->addUnit(unit->handle(), scale_.unitPixels(definition.rect));
-    byName_.emplace(definition.name, unit.get());
+void Win32Runtime::makeUnit(const UnitDefinition& definition, const EditBoxSettings& box) {
+    addUnit(std::make_unique<EditBox>(window_, host(), definition, box, definition.offWindow));
+}
+
+void Win32Runtime::makeUnit(const UnitDefinition& definition, const TransparentLabelSettings& label) {
+    addUnit(std::make_unique<Label>(window_, host(), definition, label, form().window.background));
+}
+
+void Win32Runtime::makeUnit(const UnitDefinition& definition, const PictureButtonSettings&) {
+    addUnit(std::make_unique<PictureButton>(window_, host(), definition, std::move(buttonPictures_.at(nextPictures_++))));
+}
+
+void Win32Runtime::makeUnit(const UnitDefinition& definition, const HtmlViewerSettings& viewer) {
+    addUnit(std::make_unique<HtmlViewer>(window_, host(), definition, viewer));
+}
+
+void Win32Runtime::makeUnit(const UnitDefinition& definition, const TimerSettings& timer) {
+    const UINT_PTR id = timers_.size() + 1;
+    timers_.emplace(id, definition.name);
+    // Interval 0 means stopped.
+    if (timer.intervalMs > 0) SetTimer(window_, id, static_cast<UINT>(timer.intervalMs), nullptr);
+}
+
+void Win32Runtime::addUnit(std::unique_ptr<UnitWindow> unit) {
+    if (unit->handle()) placed_->addUnit(unit->handle(), scale_.unitPixels(unit->formRect()));
+    byName_.emplace(unit->name(), unit.get());
     units_.push_back(std::move(unit));
 }
 
-void Win32Runtime::raiseCreated() { dispatch({EventSource::Kind::Window, {}}, Event::Created); }
-
-void Win32Runtime::showIfStillThere() {
-    // A destruction asked for by the created event would only flash the window.
-    if (!usable() || destroyPending_) return;
-    showFromHidden();
-}
+void Win32Runtime::showWindow() { showFromHidden(); }
 
 void Win32Runtime::showFromHidden() {
     ShowWindow(window_, IsIconic(window_) ? SW_RESTORE : SW_SHOW);
@@ -325,8 +330,8 @@ LRESULT Win32Runtime::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_COMMAND:
             if (lParam == 0 && HIWORD(wParam) == 0) {
                 const std::size_t item = LOWORD(wParam) - firstMenuItemId;
-                if (item < form_->menu.items.size()) {
-                    dispatch({EventSource::Kind::MenuItem, form_->menu.items[item]}, Event::Selected);
+                if (usable() && item < form().menu.items.size()) {
+                    dispatch({EventSource::Kind::MenuItem, form().menu.items[item]}, Event::Selected);
                 }
             }
             return 0;
@@ -346,7 +351,7 @@ LRESULT Win32Runtime::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_LBUTTONDOWN:
             // Only the bare surface gets here: units take their own presses.
-            if (form_->window.moveByAnyPoint) {
+            if (usable() && form().window.moveByAnyPoint) {
                 POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
                 ClientToScreen(window_, &at);
                 placed_->movedByUser();
@@ -384,7 +389,7 @@ void Win32Runtime::raise(UnitName unit, Event event, const EventArgs& args) {
 }
 
 void Win32Runtime::escapePressed() {
-    if (form_ && form_->window.escCloses) closeAsked();
+    if (usable() && form().window.escCloses) closeAsked();
 }
 
 void Win32Runtime::tabPressed(bool backwards) {
@@ -397,12 +402,6 @@ void Win32Runtime::tabPressed(bool backwards) {
 void Win32Runtime::closeAsked() {
     // Queued as a handler's would be; during a wait the wait runs it at once.
     destroyWindow();
-}
-
-void Win32Runtime::dispatch(const EventSource& source, Event event, const EventArgs& args) {
-    // Once the window is gone no handler runs: they would find no units.
-    if (!usable()) return;
-    form_->dispatch(*this, source, event, args, waiting_);
 }
 
 // What the handlers measure from around `shown`: its monitor's screen as they
@@ -460,15 +459,9 @@ void Win32Runtime::moveWindow(const WindowMove& move) {
     }
 }
 
-void Win32Runtime::destroyWindow() {
-    if (!usable() || destroyPending_) return;
-    destroyPending_ = true;
-    PostMessageW(window_, destroyMessage, 0, 0);
-}
+void Win32Runtime::queueDestruction() { PostMessageW(window_, destroyMessage, 0, 0); }
 
-void Win32Runtime::destroyNow() {
-    if (destroyed_) return;
-    destroyed_ = true;
+void Win32Runtime::tearDownWindow() {
     if (tray_) tray_->remove();
     EndMenu();
     for (const auto& [id, name] : timers_) KillTimer(window_, id);
@@ -478,8 +471,6 @@ void Win32Runtime::destroyNow() {
     DestroyWindow(window_);
     PostQuitMessage(0);
 }
-
-bool Win32Runtime::windowExists() { return usable(); }
 
 Text Win32Runtime::content(UnitName editBox) { return usable() ? find<EditBox>(editBox).content() : Text{}; }
 
@@ -635,70 +626,33 @@ bool Win32Runtime::pumpPendingMessages() {
     return true;
 }
 
-void Win32Runtime::processPendingEvents() {
-    pumpPendingMessages();
-    // A destruction asked for by an event handled just now would otherwise
-    // wait for the next loop, and the interrupted click would go on.
-    if (destroyPending_ && !destroyed_) destroyNow();
-}
+void Win32Runtime::pumpPendingEvents() { pumpPendingMessages(); }
 
-void Win32Runtime::randomSeed() { random_.seedFromClock(); }
-
-int Win32Runtime::randomInteger(int min, int max) { return random_.between(min, max); }
-
-bool Win32Runtime::runWhilePumping(std::function<void()> work, const std::function<void()>& abort) {
+bool Win32Runtime::waitPainted(std::function<void(std::stop_token)> job) {
     std::shared_ptr<void> finished(CreateEventW(nullptr, TRUE, FALSE, nullptr), CloseHandle);
-    worker_->post([work = std::move(work), finished] {
-        work();
+    std::stop_source stop;
+    worker_->post([job = std::move(job), finished, token = stop.get_token()] {
+        job(token);
         SetEvent(finished.get());
     });
-    // The window stays painted and closable; handlers wait.
-    const bool wasWaiting = std::exchange(waiting_, true);
+    waitCut_ = false;
     bool done = false;
-    while (!done && !destroyed_) {
+    while (!done && !waitCut_) {
         HANDLE handle = finished.get();
         const DWORD woke = MsgWaitForMultipleObjectsEx(1, &handle, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         done = woke == WAIT_OBJECT_0;
         if (!done && !pumpPendingMessages()) break;
     }
-    waiting_ = wasWaiting;
-    // Unfinished, the work holds all it uses, and the program is ending: it
+    // Unfinished, the job holds all it uses, and the program is ending: it
     // is told to stop, where it can be, and nobody waits for it.
-    if (!done && abort) abort();
+    if (!done) stop.request_stop();
     return done;
 }
 
-ByteSet Win32Runtime::httpRead(const Text& url, std::size_t maxBodyBytes) {
-    // Once the program is ending nothing more is fetched.
-    if (!usable()) return {};
-    auto body = std::make_shared<ByteSet>();
-    // A folder on a slow disk is waited for as a server is: painted and closable.
-    if (isFolderAddress(url)) {
-        const auto read = [base = serverBaseUrl_, url, maxBodyBytes, body] {
-            *body = readFromFolder(base, url, maxBodyBytes);
-        };
-        const bool done = runWhilePumping(read, {});
-        return done ? std::move(*body) : ByteSet{};
-    }
-    HttpLimits limits;
-    limits.maxBodyBytes = maxBodyBytes;
-    auto read = std::make_shared<HttpRead>(url, limits);
-    const bool done = runWhilePumping([read, body] { *body = read->read(); }, [read] { read->abort(); });
-    return done ? std::move(*body) : ByteSet{};
-}
+void Win32Runtime::cutWaitShort() { waitCut_ = true; }
 
-bool Win32Runtime::isOnline() {
-    // Without a window there is nobody to tell that the machine is offline; a
-    // folder server's reads never travel, so the network cannot fail them.
-    if (!usable() || isFolderAddress(serverBaseUrl_)) return true;
-    auto check = std::make_shared<OnlineCheck>(probeUrl_);
-    auto online = std::make_shared<bool>(false);
-    // On the worker, after the lookup it was given at start: the first check takes that proxy.
-    const auto run = [check, online, proxy = startupProbeProxy_] {
-        *online = check->check(std::exchange(*proxy, std::nullopt));
-    };
-    const bool done = runWhilePumping(run, [check] { check->abort(); });
-    return !done || *online;
+void Win32Runtime::showErrorBox(const Text& text, const Text& caption) {
+    showMessageBox(toWide(text), toWide(caption));
 }
 
 void Win32Runtime::openUrl(const Text& url) {

@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "runtime/form_types.h"
-#include "runtime/random.h"
-#include "runtime/runtime.h"
+#include "runtime/runtime_core.h"
 #include "runtime/win32/com_scope.h"
 #include "runtime/win32/display_scale.h"
 #include "runtime/win32/net/user_proxy.h"
@@ -26,26 +25,12 @@ namespace qc::win32 {
 class EditBox;
 class WorkThread;
 
-// Shows the runtime's fatal-error box with `message` (GBK) as its error text.
-void showFatalError(const Text& message);
-
-class Win32Runtime final : public Runtime, private UnitHost {
+class Win32Runtime final : public RuntimeCore, private UnitHost {
 public:
-    // A read of a file: address goes to the folder that serverBaseUrl names, and
-    // never out of it; with no such folder it reads nothing.
     explicit Win32Runtime(std::string probeUrl, std::string serverBaseUrl = {});
     ~Win32Runtime() override;
 
-    // Builds the window, raises created, shows it if it is still there and
-    // runs the message loop until it is destroyed. Returns the exit code.
-    int run(const Form& form);
-
-    // The steps of run, for tests that drive the loop themselves.
-    // build throws std::runtime_error when a unit cannot be made.
-    void build(const Form& form);
-    void raiseCreated();
-    void showIfStillThere();
-    int runMessageLoop();
+    int runMessageLoop() override;
     HWND window() const { return window_; }
     // A unit's control, made now if it was waiting for the window's showing.
     HWND unitHandle(UnitName name);
@@ -54,8 +39,6 @@ public:
     Rect windowRect() override;
     void setWindowVisible(bool visible) override;
     void moveWindow(const WindowMove& move) override;
-    void destroyWindow() override;
-    bool windowExists() override;
 
     Text content(UnitName editBox) override;
     void setContent(UnitName editBox, const Text& text) override;
@@ -73,19 +56,30 @@ public:
     void setTrayIcon(const ByteSet& icoFile, const Text& tooltip) override;
     void popUpTrayMenu() override;
     void setClipboardText(const Text& text) override;
-    void processPendingEvents() override;
-    void randomSeed() override;
-    int randomInteger(int min, int max) override;
-
-    ByteSet httpRead(const Text& url, std::size_t maxBodyBytes) override;
-    bool isOnline() override;
     void openUrl(const Text& url) override;
 
 private:
+    Win32Runtime(std::string probeUrl, std::string serverBaseUrl,
+                 std::shared_ptr<std::optional<ProxyChoice>> startupProxy);
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    // Buttons take the next of `pictures`, decoded in the form's order.
-    void buildUnit(const UnitDefinition& definition, std::vector<ButtonPictures>::iterator& pictures);
+    void makeWindow(const Form& form) override;
+    void finishWindow(const Form& form) override;
+    void makeUnit(const UnitDefinition& definition, const EditBoxSettings& box) override;
+    void makeUnit(const UnitDefinition& definition, const TransparentLabelSettings& label) override;
+    // Buttons take the next of the pictures decoded in the form's order.
+    void makeUnit(const UnitDefinition& definition, const PictureButtonSettings& button) override;
+    void makeUnit(const UnitDefinition& definition, const TimerSettings& timer) override;
+    void makeUnit(const UnitDefinition& definition, const HtmlViewerSettings& viewer) override;
+    UnitHost& host() { return *this; }
+    void addUnit(std::unique_ptr<UnitWindow> unit);
+    void showWindow() override;
+    void queueDestruction() override;
+    void tearDownWindow() override;
+    void pumpPendingEvents() override;
+    bool waitPainted(std::function<void(std::stop_token)> job) override;
+    void cutWaitShort() override;
+    void showErrorBox(const Text& text, const Text& caption) override;
     void raise(UnitName unit, Event event, const EventArgs& args) override;
     void escapePressed() override;
     void tabPressed(bool backwards) override;
@@ -99,8 +93,6 @@ private:
     void setTrayIconAtScale();
     void setWindowIcons();
     void closeAsked();
-    void dispatch(const EventSource& source, Event event, const EventArgs& args = {});
-    void destroyNow();
     // What the units leave until the window is on screen, as nobody sees it:
     // the off-window boxes' controls.
     void completeUnits();
@@ -108,23 +100,15 @@ private:
     void showFromHidden();
     void makeControl(EditBox& box);
     bool pumpPendingMessages();
-    bool runWhilePumping(std::function<void()> work, const std::function<void()>& abort);
-    bool usable() const { return window_ && !destroyed_; }
     template <typename Unit>
     Unit& find(UnitName name) const;
 
-    std::string probeUrl_;
-    std::string serverBaseUrl_;
     // Runs the reads and the online check; started with the runtime, so that
     // it has loaded what the pictures and the first read need by then.
     std::unique_ptr<WorkThread> worker_;
-    // The proxy for the start-up's online check, looked up by the worker at
-    // start; taken, on the worker, by the first check. Later checks look anew.
-    std::shared_ptr<std::optional<ProxyChoice>> startupProbeProxy_;
     // Only the shell needs COM, and starting it costs more than showing the
     // window: it starts at the first link opened.
     std::optional<ComScope> com_;
-    const Form* form_ = nullptr;
     HWND window_ = nullptr;
     // The unit given the focus while the window was hidden.
     HWND focusOnShowing_ = nullptr;
@@ -139,17 +123,17 @@ private:
     HICON windowIcons_[2] = {};  // big, small
     std::string trayIco_;
     std::wstring trayTooltip_;
+    // Decoded beside the making of the window, for the buttons in the form's order.
+    std::vector<ButtonPictures> buttonPictures_;
+    std::size_t nextPictures_ = 0;
     std::vector<std::unique_ptr<UnitWindow>> units_;
     std::map<std::string, UnitWindow*, std::less<>> byName_;
     std::map<UINT_PTR, std::string> timers_;
     HMENU menu_ = nullptr;
     std::unique_ptr<TrayIcon> tray_;
     UINT taskbarCreated_ = 0;
-    RandomGenerator random_;
-    // While a read or the online check is waited for, no handler runs.
-    bool waiting_ = false;
-    bool destroyPending_ = false;
-    bool destroyed_ = false;
+    // Set when a wait is to end without its job.
+    bool waitCut_ = false;
 };
 
 }  // namespace qc::win32
