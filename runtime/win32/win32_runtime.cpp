@@ -161,7 +161,8 @@ Win32Runtime::~Win32Runtime() {
     if (window_ && IsWindow(window_)) DestroyWindow(window_);
     tray_.reset();
     units_.clear();
-    if (menu_) DestroyMenu(menu_);
+    // A menu bar's window took its menus with it.
+    if (menu_ && IsMenu(menu_)) DestroyMenu(menu_);
     if (background_) DeleteObject(background_);
     for (HICON icon : windowIcons_) {
         if (icon) DestroyIcon(icon);
@@ -215,6 +216,12 @@ void Win32Runtime::finishWindow(const Form& form) {
     menu_ = CreatePopupMenu();
     UINT id = firstMenuItemId;
     for (const Text& caption : form.menu.items) AppendMenuW(menu_, MF_STRING, id++, toWide(caption).c_str());
+    // A hidden menu only pops up from the tray; a visible one is the window's menu bar too.
+    if (form.menu.visible) {
+        HMENU bar = CreateMenu();
+        AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu_), toWide(form.menu.caption).c_str());
+        SetMenu(window_, bar);
+    }
 }
 
 void Win32Runtime::makeUnit(const UnitDefinition& definition, const EditBoxSettings& box) {

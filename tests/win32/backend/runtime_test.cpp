@@ -158,6 +158,24 @@ TEST(Window, AFormThatCannotBeBuiltEndsWithTheFatalErrorBox) {
     EXPECT_FALSE(created) << "the created event was raised for a window that was not built";
 }
 
+TEST(Window, OnlyAVisibleMenuIsAMenuBar) {
+    for (const bool visible : {false, true}) {
+        Win32Runtime runtime{testServer};
+        Widget widget{runtime, testServer};
+        Form form = makeForm(widget);
+        form.menu.visible = visible;
+        runtime.build(form);
+        HMENU bar = GetMenu(runtime.window());
+        EXPECT_EQ(bar != nullptr, visible) << "the form's hidden tray menu is never a menu bar";
+        if (!bar) continue;
+        ASSERT_EQ(GetMenuItemCount(bar), 1);
+        wchar_t caption[32] = {};
+        GetMenuStringW(bar, 0, caption, 32, MF_BYPOSITION);
+        EXPECT_EQ(std::wstring(caption), toWide("托盘菜单"_gbk));
+        EXPECT_EQ(GetMenuItemCount(GetSubMenu(bar, 0)), static_cast<int>(form.menu.items.size()));
+    }
+}
+
 // Tab goes along the form's tab stops, the off-window boxes among them, the
 // last leading to the first; Shift+Tab goes back.
 TEST(Keys, TabMovesTheFocusAlongTheFormsTabStops) {
