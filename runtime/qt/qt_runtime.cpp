@@ -53,7 +53,7 @@ NetworkClient curlClient(std::string probeUrl) {
 }  // namespace
 
 QtRuntime::QtRuntime(std::string probeUrl, std::string_view programIconIco, std::string serverBaseUrl)
-    : RuntimeCore(std::move(serverBaseUrl), curlClient(std::move(probeUrl))) {
+    : RuntimeCore(std::move(serverBaseUrl), curlClient(std::move(probeUrl))), tray_(this) {
     installQtTranslations(QLocale());
     QApplication::setWindowIcon(QIcon(toQPixmap(programIconIco)));
     QObject::connect(&tray_, &QSystemTrayIcon::activated, this, [this](auto reason) {
@@ -187,8 +187,6 @@ void QtRuntime::placeUnit(const UnitDefinition& definition, QWidget* widget, QWi
 void QtRuntime::showWindow() { window_->show(); }
 
 QWidget* QtRuntime::window() const { return window_.get(); }
-
-QWidget* QtRuntime::unitWidget(UnitName name) const { return find(widgets_, name); }
 
 template <typename Unit>
 Unit* QtRuntime::find(const std::map<std::string, Unit*, std::less<>>& units, UnitName name) const {

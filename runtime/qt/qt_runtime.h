@@ -31,10 +31,9 @@ public:
     QtRuntime(std::string probeUrl, std::string_view programIconIco, std::string serverBaseUrl = {});
     ~QtRuntime() override;
 
+    // The window; its units are its children by their form names, and the
+    // tray icon, with its menu, is this runtime's child.
     QWidget* window() const;
-    QWidget* unitWidget(UnitName name) const;
-    QMenu& trayMenu() { return menu_; }
-    QSystemTrayIcon& trayIcon() { return tray_; }
 
     Rect windowRect() override;
     void setWindowVisible(bool visible) override;

@@ -312,8 +312,6 @@ HWND Win32Runtime::unitHandle(UnitName name) {
     return unit.handle();
 }
 
-EditBox& Win32Runtime::editBox(UnitName name) const { return find<EditBox>(name); }
-
 LRESULT CALLBACK Win32Runtime::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* runtime = reinterpret_cast<Win32Runtime*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!runtime || runtime->window_ != window) return DefWindowProcW(window, message, wParam, lParam);

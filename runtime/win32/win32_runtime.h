@@ -34,7 +34,6 @@ public:
     HWND window() const { return window_; }
     // A unit's control, made now if it was waiting for the window's showing.
     HWND unitHandle(UnitName name);
-    EditBox& editBox(UnitName name) const;
 
     Rect windowRect() override;
     void setWindowVisible(bool visible) override;

@@ -3,8 +3,13 @@
 // unless a test shows it, with no created event raised.
 
 #include <QApplication>
+#include <QMenu>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
 
 #include "app/assets/assets.h"
 #include "app/form/form.h"
@@ -37,7 +42,13 @@ struct BuiltForm {
         change(form);
         runtime.build(form);
     }
-    QWidget& unit(UnitName name) { return *runtime.unitWidget(name); }
+    QWidget& unit(UnitName name) {
+        auto* found = runtime.window()->findChild<QWidget*>(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+        if (!found) throw std::logic_error("the window has no unit " + std::string(name));
+        return *found;
+    }
+    QSystemTrayIcon& trayIcon() { return *runtime.findChild<QSystemTrayIcon*>(); }
+    QMenu& trayMenu() { return *trayIcon().contextMenu(); }
 };
 
 // Runs the event loop for about `ms` milliseconds.

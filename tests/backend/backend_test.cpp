@@ -52,8 +52,8 @@ TEST(Events, MouseClickTickMenuAndTrayEventsReachTheirBindings) {
     for (UnitName button : {unit::图形按钮1, unit::关闭, unit::最小化}) {
         dynamic_cast<QAbstractButton&>(built.unit(button)).click();
     }
-    for (QAction* item : built.runtime.trayMenu().actions()) item->trigger();
-    Q_EMIT built.runtime.trayIcon().activated(QSystemTrayIcon::Context);
+    for (QAction* item : built.trayMenu().actions()) item->trigger();
+    Q_EMIT built.trayIcon().activated(QSystemTrayIcon::Context);
     spin(150);
 
     for (const Binding& binding : built.form.bindings) {
@@ -81,7 +81,7 @@ TEST(Events, TrayCodesFollowTheActivationReason) {
     });
     for (auto reason : {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick, QSystemTrayIcon::Context,
                         QSystemTrayIcon::MiddleClick}) {
-        Q_EMIT built.runtime.trayIcon().activated(reason);
+        Q_EMIT built.trayIcon().activated(reason);
     }
     EXPECT_EQ(codes, (std::vector<int>{1, 2, 3}));
 }
@@ -161,7 +161,7 @@ TEST(Window, DestructionIsQueuedAndEndsEverything) {
     built.runtime.processPendingEvents();
     EXPECT_FALSE(built.runtime.windowExists());
     EXPECT_FALSE(built.runtime.window()->isVisible());
-    EXPECT_FALSE(built.runtime.trayIcon().isVisible());
+    EXPECT_FALSE(built.trayIcon().isVisible());
     EXPECT_EQ(built.runtime.content(unit::编辑框2), "") << "no unit answers after the end";
 }
 

@@ -130,7 +130,7 @@ TEST(FormWindow, TextsAreDrawnInAFaceForSimplifiedChinese) {
 TEST(FormWindow, TrayMenuHoldsFiveItemsInOrder) {
     BuiltForm built;
     QStringList captions;
-    for (QAction* item : built.runtime.trayMenu().actions()) {
+    for (QAction* item : built.trayMenu().actions()) {
         EXPECT_TRUE(item->isEnabled() && item->isVisible() && !item->isCheckable());
         captions << item->text();
     }

@@ -67,7 +67,7 @@ void expectEveryWayOutToEndTheReadAtOnce(const Answer& stalling, int settleMs) {
              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
          }},
         {"关闭", [](RecordingForm& built) { built.button(unit::关闭).click(); }},
-        {"退出", [](RecordingForm& built) { built.runtime.trayMenu().actions().back()->trigger(); }},
+        {"退出", [](RecordingForm& built) { built.trayMenu().actions().back()->trigger(); }},
         {"window manager's close", [](RecordingForm& built) { built.runtime.window()->close(); }},
     };
     for (const WayOut& way : waysOut) {
@@ -88,7 +88,7 @@ void expectEveryWayOutToEndTheReadAtOnce(const Answer& stalling, int settleMs) {
         EXPECT_EQ(body.bytes, "") << "nobody is left to take the body";
         EXPECT_FALSE(built.runtime.windowExists()) << "gone at once, not after the handler";
         EXPECT_FALSE(built.runtime.window()->isVisible());
-        EXPECT_FALSE(built.runtime.trayIcon().isVisible());
+        EXPECT_FALSE(built.trayIcon().isVisible());
         EXPECT_TRUE(built.ran.empty()) << "the way out ran " << built.ran.front() << " inside the wait";
         // The rest of the handler meets no window: no read, no probe.
         EXPECT_EQ(built.runtime.httpRead(server.url("/slow"), quotationCap).bytes, "");
@@ -125,8 +125,8 @@ TEST(NetworkWait, TheWindowIsPaintedButInputFromMeanwhileIsDroppedNotReplayed) {
         QTest::mouseRelease(quoteView, Qt::LeftButton, {}, QPoint(20, 20));
         QTest::mouseMove(&built.unit(unit::广告标签), QPoint(3, 3));
         built.button(unit::最小化).click();
-        built.runtime.trayMenu().actions().front()->trigger();
-        Q_EMIT built.runtime.trayIcon().activated(QSystemTrayIcon::Context);
+        built.trayMenu().actions().front()->trigger();
+        Q_EMIT built.trayIcon().activated(QSystemTrayIcon::Context);
         painted.count = 0;
         quoteView->update();
         QTimer::singleShot(150, [&] {
