@@ -22,8 +22,10 @@ FakeRuntime::Unit unitFrom(const UnitSettings& settings) {
                 return {.kind = Kind::PictureButton};
             } else if constexpr (std::is_same_v<S, TimerSettings>) {
                 return {.kind = Kind::Timer};
-            } else {
+            } else if constexpr (std::is_same_v<S, HtmlViewerSettings>) {
                 return {.kind = Kind::HtmlViewer, .htmlAddress = s.address};
+            } else {
+                static_assert(sizeof(S) == 0, "the fake runtime makes no unit of this kind");
             }
         },
         settings);
