@@ -11,8 +11,8 @@
 namespace qc::win32 {
 namespace {
 
-// Interfaces by __uuidof, never IID_ symbols: oleacc's import library has
-// symbols of that name that are no data.
+// IAccessible by __uuidof, never IID_IAccessible: oleacc's import library, in
+// a program that links it, has a symbol of that name that is no data.
 
 // oleacc, with ole32 and oleaut32 behind it, is loaded when a screen reader
 // first asks, not with the program: most runs never meet one.
@@ -36,6 +36,31 @@ const Oleacc* oleacc() {
         return functions;
     }();
     return loaded.createStandard && loaded.answerWith && loaded.objectOf ? &loaded : nullptr;
+}
+
+// UI Automation's LiveSetting, as Narrator reads it of an MSAA object.
+constexpr GUID liveSettingProperty = {0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};
+constexpr LONG politeLiveSetting = 1;
+
+// Narrator reads out only a live region marked as one; the system keeps the
+// mark beside the window for the readers that ask. Marked when a reader asks
+// for the window's object, so COM is there (ole32 is loaded by oleacc; the
+// program itself does not link it).
+void markLiveRegion(HWND window) {
+    HMODULE ole32 = GetModuleHandleW(L"ole32.dll");
+    const auto create = reinterpret_cast<decltype(&CoCreateInstance)>(
+        ole32 ? reinterpret_cast<void*>(GetProcAddress(ole32, "CoCreateInstance")) : nullptr);
+    IAccPropServices* services = nullptr;
+    if (!create || FAILED(create(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+                                 reinterpret_cast<void**>(&services)))) {
+        return;
+    }
+    VARIANT polite;
+    VariantInit(&polite);
+    polite.vt = VT_I4;
+    polite.lVal = politeLiveSetting;
+    services->SetHwndProp(window, static_cast<DWORD>(OBJID_CLIENT), announcementChild, liveSettingProperty, polite);
+    services->Release();
 }
 
 bool isSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
@@ -261,6 +286,9 @@ std::optional<LRESULT> answerAccessibleObject(HWND window, WPARAM wParam, LPARAM
     const HRESULT made =
         functions->createStandard(window, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&standard));
     if (FAILED(made)) return std::nullopt;
+    if (const UnitWindow* announcing = UnitWindow::of(window); announcing && announcing->announcement()) {
+        markLiveRegion(window);
+    }
     auto* unit = new AccessibleUnit(window, standard);
     const LRESULT answer = functions->answerWith(__uuidof(IAccessible), wParam, unit);
     unit->Release();  // the answer holds it now

@@ -28,8 +28,7 @@ QUOTES = {
 ADVERT = "栖云阁好书推荐"
 
 
-@unittest.skipUnless(os.environ.get("QC_DESKTOP_BACKEND") == "win32", "MSAA is the Windows program's")
-class ScreenReader(DesktopCase):
+class ScreenReader:
     tray = True
 
     def ask(self, *command, check=True):
@@ -53,7 +52,7 @@ class ScreenReader(DesktopCase):
             heard = self.ask("hear", "下一条语录")
             fetched = wait_until(lambda: self.quotation_requests()[cycle - 1:], "the quotation request")[0]
             number = re.fullmatch(r"/yulu/c/(.*)\.txt", fetched.path).group(1)
-            self.assertEqual(heard[-1], ["announced", QUOTES[number].replace("\n", "\\n")],
+            self.assertEqual(heard[-1], ["announced", QUOTES[number]],
                              f"press {cycle}: the reader did not hear the new quotation")
             time.sleep(0.3)
 
@@ -88,6 +87,16 @@ class ScreenReader(DesktopCase):
             wait_until(program.is_shown, f"the tray icon to show the window again ({cycle + 1})")
         self.ask("press", "关闭")
         program.wait_for_exit()
+
+
+@unittest.skipUnless(os.environ.get("QC_DESKTOP_BACKEND") == "win32", "MSAA is the Windows program's")
+class OnBareX(ScreenReader, DesktopCase):
+    pass
+
+
+@unittest.skipUnless(os.environ.get("QC_DESKTOP_BACKEND") == "win32", "MSAA is the Windows program's")
+class UnderOpenbox(ScreenReader, DesktopCase):
+    window_manager = "openbox"
 
 
 if __name__ == "__main__":
