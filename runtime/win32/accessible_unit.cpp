@@ -232,8 +232,22 @@ public:
     HRESULT STDMETHODCALLTYPE accLocation(long* left, long* top, long* width, long* height, VARIANT child) override {
         return standard_->accLocation(left, top, width, height, self(child));
     }
+    // The window's first and last children are of those presented.
     HRESULT STDMETHODCALLTYPE accNavigate(long direction, VARIANT start, VARIANT* end) override {
-        return standard_->accNavigate(direction, start, end);
+        const bool toChild = direction == NAVDIR_FIRSTCHILD || direction == NAVDIR_LASTCHILD;
+        if (!toChild || UnitWindow::of(window_) || !isSelf(start)) return standard_->accNavigate(direction, start, end);
+        if (!end) return E_POINTER;
+        VariantInit(end);
+        const std::vector<HWND> children = presentedChildren(window_);
+        if (children.empty()) return S_FALSE;
+        IDispatch* child = nullptr;
+        const HRESULT got = oleacc()->objectOf(direction == NAVDIR_FIRSTCHILD ? children.front() : children.back(),
+                                               static_cast<DWORD>(OBJID_CLIENT), __uuidof(IDispatch),
+                                               reinterpret_cast<void**>(&child));
+        if (FAILED(got)) return got;
+        end->vt = VT_DISPATCH;
+        end->pdispVal = child;
+        return S_OK;
     }
     HRESULT STDMETHODCALLTYPE accHitTest(long left, long top, VARIANT* found) override {
         return standard_->accHitTest(left, top, found);

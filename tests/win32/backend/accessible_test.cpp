@@ -164,6 +164,19 @@ TEST(ScreenReaders, TheWindowPresentsTheUnitsTheUserSeesNamedAndNothingOffTheWin
         EXPECT_EQ(children[i].name, expected[i].name) << "child " << i;
         EXPECT_EQ(children[i].role, expected[i].role) << "child " << i;
     }
+    // A reader that navigates rather than enumerates finds the same ends.
+    for (const auto& [direction, end] : {std::pair(NAVDIR_FIRSTCHILD, expected.front().name),
+                                         std::pair(NAVDIR_LASTCHILD, expected.back().name)}) {
+        VARIANT found;
+        VariantInit(&found);
+        ASSERT_EQ(window->accNavigate(direction, childId(CHILDID_SELF), &found), S_OK);
+        ASSERT_EQ(found.vt, VT_DISPATCH);
+        Held<IAccessible> child;
+        found.pdispVal->QueryInterface(__uuidof(IAccessible), child.out());
+        VariantClear(&found);
+        ASSERT_NE(child.object, nullptr);
+        EXPECT_EQ(factsOf(child.object).name, end) << "navigation " << direction;
+    }
 
     Held<IAccessible> quotation;
     objectOf(built.unit(unit::编辑框1), quotation);
