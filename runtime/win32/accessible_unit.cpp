@@ -121,8 +121,7 @@ public:
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override {
         return standard_->GetTypeInfo(index, locale, info);
     }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID id, LPOLESTR* names, UINT count, LCID locale,
-                                            DISPID* ids) override {
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID id, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) override {
         return standard_->GetIDsOfNames(id, names, count, locale, ids);
     }
     // Through this object's own methods, so a late-bound reader hears the same.
@@ -130,8 +129,8 @@ public:
                                      VARIANT* result, EXCEPINFO* exception, UINT* badArgument) override {
         ITypeInfo* info = nullptr;
         if (const HRESULT got = standard_->GetTypeInfo(0, locale, &info); FAILED(got)) return got;
-        const HRESULT done = info->Invoke(static_cast<IAccessible*>(this), member, flags, parameters, result,
-                                          exception, badArgument);
+        const HRESULT done =
+            info->Invoke(static_cast<IAccessible*>(this), member, flags, parameters, result, exception, badArgument);
         info->Release();
         return done;
     }
@@ -241,9 +240,9 @@ public:
         const std::vector<HWND> children = presentedChildren(window_);
         if (children.empty()) return S_FALSE;
         IDispatch* child = nullptr;
-        const HRESULT got = oleacc()->objectOf(direction == NAVDIR_FIRSTCHILD ? children.front() : children.back(),
-                                               static_cast<DWORD>(OBJID_CLIENT), __uuidof(IDispatch),
-                                               reinterpret_cast<void**>(&child));
+        const HRESULT got =
+            oleacc()->objectOf(direction == NAVDIR_FIRSTCHILD ? children.front() : children.back(),
+                               static_cast<DWORD>(OBJID_CLIENT), __uuidof(IDispatch), reinterpret_cast<void**>(&child));
         if (FAILED(got)) return got;
         end->vt = VT_DISPATCH;
         end->pdispVal = child;

@@ -2,7 +2,7 @@
 through MSAA as a reader asks: the units the user sees with their names and roles, the
 whole quotation, nothing of the stores off the window; the bar worked by its default
 action fetching a quotation that is announced, click after click; the copy box's words;
-最小化 and 关闭 worked as a click works them."""
+the link, 最小化 and 关闭 worked as a click works them."""
 
 import os
 import re
@@ -26,6 +26,7 @@ QUOTES = {
     "21": LONG_QUOTE,
 }
 ADVERT = "栖云阁好书推荐"
+ADVERT_LINK = "http://127.0.0.1:9/advert"
 
 
 class ScreenReader:
@@ -69,8 +70,8 @@ class ScreenReader:
         self.assertIn(lines[-1][4], QUOTES.values(), "the quotation box's value is not the whole quotation")
         self.assertIsNone(program.process.poll())
 
-    def test_the_copy_box_is_read_and_the_window_buttons_work_as_clicks_do(self):
-        program = self.launch_shown(quote_site(",".join(QUOTES), QUOTES))
+    def test_the_copy_box_is_read_and_the_link_and_window_buttons_work_as_clicks_do(self):
+        program = self.launch_shown(quote_site(",".join(QUOTES), QUOTES, caption=ADVERT, link=ADVERT_LINK))
         self.ask("hear", "下一条语录")
         time.sleep(0.6)  # so the double click is not taken for a continued multi-click
         self.desktop.click(*program.at(*center(QUOTE_TEXT)), repeat=2)
@@ -78,6 +79,11 @@ class ScreenReader:
         names = [line[1] for line in self.ask("box", TITLE)]
         self.assertIn("复制成功", names, "a reader does not find the copy box's words")
         program.accept_box(box)
+
+        for cycle in range(1, 3):
+            self.ask("press", ADVERT)
+            wait_until(lambda: self.desktop.opened_urls()[cycle - 1:], f"the link to open ({cycle})")
+        self.assertEqual(self.desktop.opened_urls(), [ADVERT_LINK] * 2)
 
         for cycle in range(2):
             self.ask("press", "最小化")

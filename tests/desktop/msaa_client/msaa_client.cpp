@@ -7,9 +7,9 @@
 //   msaa_client OUT box CAPTION   the names in the message box of that caption
 // Exits 1 when what it looks for is not there within ten seconds.
 
-#include <windows.h>
 #include <oleacc.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <string>
@@ -20,7 +20,8 @@ namespace {
 constexpr DWORD patienceMs = 10000;
 
 std::string utf8(const std::wstring& text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string bytes(static_cast<std::size_t>(size), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
     return bytes;
@@ -30,10 +31,14 @@ std::string utf8(const std::wstring& text) {
 std::wstring oneLine(const std::wstring& text) {
     std::wstring line;
     for (const wchar_t c : text) {
-        if (c == L'\n') line += L"\\n";
-        else if (c == L'\r') line += L"\\r";
-        else if (c == L'\t') line += L"\\t";
-        else line += c;
+        if (c == L'\n')
+            line += L"\\n";
+        else if (c == L'\r')
+            line += L"\\r";
+        else if (c == L'\t')
+            line += L"\\t";
+        else
+            line += c;
     }
     return line;
 }
@@ -68,8 +73,9 @@ std::wstring describe(IAccessible* object, LONG id) {
     object->get_accState(child, &state);
     BSTR value = nullptr;
     const HRESULT got = object->get_accValue(child, &value);
-    return std::to_wstring(role.vt == VT_I4 ? role.lVal : 0) + L"\t" + std::to_wstring(state.vt == VT_I4 ? state.lVal : 0) +
-           L"\t" + oneLine(nameOf(object, id)) + L"\t" + oneLine(textOf(got, value));
+    return std::to_wstring(role.vt == VT_I4 ? role.lVal : 0) + L"\t" +
+           std::to_wstring(state.vt == VT_I4 ? state.lVal : 0) + L"\t" + oneLine(nameOf(object, id)) + L"\t" +
+           oneLine(textOf(got, value));
 }
 
 // Each child of `container` as an object and child id: its own object where it
@@ -125,7 +131,9 @@ IAccessible* clientObject(HWND window) {
     return object;
 }
 
-HWND programWindow() { return waitForWindow([] { return FindWindowW(L"QingchuangWindow", nullptr); }); }
+HWND programWindow() {
+    return waitForWindow([] { return FindWindowW(L"QingchuangWindow", nullptr); });
+}
 
 DWORD programProcess = 0;
 struct LiveChange {
@@ -190,8 +198,8 @@ int press(const std::wstring& name, bool hear, std::wstring& out) {
     IAccessible* source = nullptr;
     VARIANT child;
     VariantInit(&child);
-    if (FAILED(AccessibleObjectFromEvent(change.window, static_cast<DWORD>(change.object), static_cast<DWORD>(change.child),
-                                         &source, &child))) {
+    if (FAILED(AccessibleObjectFromEvent(change.window, static_cast<DWORD>(change.object),
+                                         static_cast<DWORD>(change.child), &source, &child))) {
         return 1;
     }
     out += L"announced\t" + oneLine(nameOf(source, child.vt == VT_I4 ? child.lVal : CHILDID_SELF)) + L"\n";
@@ -222,9 +230,12 @@ int main() {
     const std::wstring command = arguments[2];
     std::wstring out;
     int status = 2;
-    if (command == L"tree") status = tree(out);
-    else if ((command == L"press" || command == L"hear") && count > 3) status = press(arguments[3], command == L"hear", out);
-    else if (command == L"box" && count > 3) status = box(arguments[3], out);
+    if (command == L"tree")
+        status = tree(out);
+    else if ((command == L"press" || command == L"hear") && count > 3)
+        status = press(arguments[3], command == L"hear", out);
+    else if (command == L"box" && count > 3)
+        status = box(arguments[3], out);
     if (FILE* file = _wfopen(arguments[1], L"wb")) {
         const std::string bytes = utf8(out);
         std::fwrite(bytes.data(), 1, bytes.size(), file);

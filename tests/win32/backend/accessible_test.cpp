@@ -3,9 +3,9 @@
 // off the window; default actions doing what a click does; and a new
 // quotation announced wherever the focus is.
 
-#include <windows.h>
-#include <oleacc.h>
 #include <gtest/gtest.h>
+#include <oleacc.h>
+#include <windows.h>
 
 #include <stdexcept>
 #include <string>
@@ -83,7 +83,8 @@ Facts factsOf(IAccessible* object, LONG id = CHILDID_SELF) {
 
 // Throws, ending the test, when the window gives no object.
 void objectOf(HWND window, Held<IAccessible>& object) {
-    const HRESULT got = AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible), object.out());
+    const HRESULT got =
+        AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible), object.out());
     if (FAILED(got) || !object.object) throw std::runtime_error("no accessible object: " + std::to_string(got));
 }
 
@@ -148,7 +149,8 @@ TEST(ScreenReaders, TheWindowPresentsTheUnitsTheUserSeesNamedAndNothingOffTheWin
             EXPECT_EQ(facts.states & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN),
                       STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN)
                 << unit.name << ", off the window, is presented to a screen reader";
-            EXPECT_NE(GetWindowLongW(built.unit(unit.name), GWL_STYLE) & WS_TABSTOP, 0) << unit.name << " lost its tab stop";
+            EXPECT_NE(GetWindowLongW(built.unit(unit.name), GWL_STYLE) & WS_TABSTOP, 0)
+                << unit.name << " lost its tab stop";
             continue;
         }
         EXPECT_FALSE(facts.name.empty()) << unit.name << " has no name a screen reader could say";
@@ -165,8 +167,8 @@ TEST(ScreenReaders, TheWindowPresentsTheUnitsTheUserSeesNamedAndNothingOffTheWin
         EXPECT_EQ(children[i].role, expected[i].role) << "child " << i;
     }
     // A reader that navigates rather than enumerates finds the same ends.
-    for (const auto& [direction, end] : {std::pair(NAVDIR_FIRSTCHILD, expected.front().name),
-                                         std::pair(NAVDIR_LASTCHILD, expected.back().name)}) {
+    for (const auto& [direction, end] :
+         {std::pair(NAVDIR_FIRSTCHILD, expected.front().name), std::pair(NAVDIR_LASTCHILD, expected.back().name)}) {
         VARIANT found;
         VariantInit(&found);
         ASSERT_EQ(window->accNavigate(direction, childId(CHILDID_SELF), &found), S_OK);
