@@ -15,27 +15,32 @@ namespace {
 // a program that links it, has a symbol of that name that is no data.
 
 // oleacc, with ole32 and oleaut32 behind it, is loaded when a screen reader
-// first asks, not with the program: most runs never meet one.
+// first asks, not with the program: most runs never meet one. Nothing here
+// calls oleaut32 but through this, nor ole32 (see markLiveRegion).
 struct Oleacc {
     decltype(&CreateStdAccessibleObject) createStandard = nullptr;
     decltype(&LresultFromObject) answerWith = nullptr;
     decltype(&AccessibleObjectFromWindow) objectOf = nullptr;
+    decltype(&SysAllocStringLen) allocateText = nullptr;
 };
 
+template <typename Function>
+Function loaded(HMODULE module, const char* name) {
+    return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+}
+
 const Oleacc* oleacc() {
-    static const Oleacc loaded = [] {
-        Oleacc functions;
+    static const Oleacc functions = [] {
         HMODULE module = LoadLibraryExW(L"oleacc.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        if (!module) return functions;
-        functions.createStandard = reinterpret_cast<decltype(&CreateStdAccessibleObject)>(
-            reinterpret_cast<void*>(GetProcAddress(module, "CreateStdAccessibleObject")));
-        functions.answerWith = reinterpret_cast<decltype(&LresultFromObject)>(
-            reinterpret_cast<void*>(GetProcAddress(module, "LresultFromObject")));
-        functions.objectOf = reinterpret_cast<decltype(&AccessibleObjectFromWindow)>(
-            reinterpret_cast<void*>(GetProcAddress(module, "AccessibleObjectFromWindow")));
-        return functions;
+        HMODULE automation = LoadLibraryExW(L"oleaut32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        return Oleacc{loaded<decltype(&CreateStdAccessibleObject)>(module, "CreateStdAccessibleObject"),
+                      loaded<decltype(&LresultFromObject)>(module, "LresultFromObject"),
+                      loaded<decltype(&AccessibleObjectFromWindow)>(module, "AccessibleObjectFromWindow"),
+                      loaded<decltype(&SysAllocStringLen)>(automation, "SysAllocStringLen")};
     }();
-    return loaded.createStandard && loaded.answerWith && loaded.objectOf ? &loaded : nullptr;
+    const bool complete =
+        functions.createStandard && functions.answerWith && functions.objectOf && functions.allocateText;
+    return complete ? &functions : nullptr;
 }
 
 // UI Automation's LiveSetting, as Narrator reads it of an MSAA object.
@@ -47,16 +52,13 @@ constexpr LONG politeLiveSetting = 1;
 // for the window's object, so COM is there (ole32 is loaded by oleacc; the
 // program itself does not link it).
 void markLiveRegion(HWND window) {
-    HMODULE ole32 = GetModuleHandleW(L"ole32.dll");
-    const auto create = reinterpret_cast<decltype(&CoCreateInstance)>(
-        ole32 ? reinterpret_cast<void*>(GetProcAddress(ole32, "CoCreateInstance")) : nullptr);
+    const auto create = loaded<decltype(&CoCreateInstance)>(GetModuleHandleW(L"ole32.dll"), "CoCreateInstance");
     IAccPropServices* services = nullptr;
     if (!create || FAILED(create(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
                                  reinterpret_cast<void**>(&services)))) {
         return;
     }
-    VARIANT polite;
-    VariantInit(&polite);
+    VARIANT polite{};
     polite.vt = VT_I4;
     polite.lVal = politeLiveSetting;
     services->SetHwndProp(window, static_cast<DWORD>(OBJID_CLIENT), announcementChild, liveSettingProperty, polite);
@@ -68,13 +70,13 @@ bool isAnnouncement(const VARIANT& child) { return child.vt == VT_I4 && child.lV
 
 HRESULT giveText(const std::wstring& text, BSTR* out) {
     if (!out) return E_POINTER;
-    *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    *out = oleacc()->allocateText(text.data(), static_cast<UINT>(text.size()));
     return *out ? S_OK : E_OUTOFMEMORY;
 }
 
 HRESULT giveInteger(LONG value, VARIANT* out) {
     if (!out) return E_POINTER;
-    VariantInit(out);
+    *out = VARIANT{};
     out->vt = VT_I4;
     out->lVal = value;
     return S_OK;
@@ -189,8 +191,7 @@ public:
     }
 
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
-        VARIANT standard;
-        VariantInit(&standard);
+        VARIANT standard{};
         if (const HRESULT got = standard_->get_accState(self(child), &standard); FAILED(got)) return got;
         LONG states = standard.vt == VT_I4 ? standard.lVal : 0;
         if (const UnitWindow* unit = UnitWindow::of(window_)) {
@@ -236,7 +237,7 @@ public:
         const bool toChild = direction == NAVDIR_FIRSTCHILD || direction == NAVDIR_LASTCHILD;
         if (!toChild || UnitWindow::of(window_) || !isSelf(start)) return standard_->accNavigate(direction, start, end);
         if (!end) return E_POINTER;
-        VariantInit(end);
+        *end = VARIANT{};
         const std::vector<HWND> children = presentedChildren(window_);
         if (children.empty()) return S_FALSE;
         IDispatch* child = nullptr;
@@ -275,8 +276,7 @@ private:
     // The system's object knows nothing of the announcement: for it, the unit.
     VARIANT self(const VARIANT& child) const {
         if (!isAnnouncement(child) || !UnitWindow::of(window_)) return child;
-        VARIANT unit;
-        VariantInit(&unit);
+        VARIANT unit{};
         unit.vt = VT_I4;
         unit.lVal = CHILDID_SELF;
         return unit;
