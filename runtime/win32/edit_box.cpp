@@ -1,8 +1,11 @@
 #include "runtime/win32/edit_box.h"
 
+#include <oleacc.h>
+
 #include <algorithm>
 #include <stdexcept>
 
+#include "runtime/win32/accessible_unit.h"
 #include "runtime/win32/wide_text.h"
 #include "runtime/win32/wrapped_lines.h"
 
@@ -39,6 +42,7 @@ void EditBox::registerClass() {
 EditBox::EditBox(HWND parent, UnitHost& host, const UnitDefinition& definition, const EditBoxSettings& settings,
                  bool offWindow)
     : UnitWindow(host, definition), parent_(parent), offWindow_(offWindow),
+      announcesChanges_(definition.accessible.announcesChanges),
       exStyle_(settings.sunkenBorder ? WS_EX_CLIENTEDGE : 0),
       fontRecord_(settings.font ? logicalFontRecord(*settings.font) : defaultGuiFontRecord()), content_(settings.content),
       textColour_(colourRef(settings.textColour)), backgroundColour_(colourRef(settings.backgroundColour)),
@@ -68,6 +72,28 @@ void EditBox::setContent(const Text& text) {
     shown_ = shownText(content_);
     wrappedNow_ = false;
     InvalidateRect(handle(), nullptr, FALSE);
+    if (announcesChanges_) announceNewContents(handle());
+}
+
+// The quotation box reads as read-only text, its value the whole text, not
+// only the lines that fit.
+std::optional<LONG> EditBox::accessibleRole() const {
+    if (offWindow_) return std::nullopt;
+    return ROLE_SYSTEM_TEXT;
+}
+
+LONG EditBox::accessibleStates() const {
+    return UnitWindow::accessibleStates() | (offWindow_ ? 0 : STATE_SYSTEM_READONLY);
+}
+
+std::optional<std::wstring> EditBox::accessibleValue() const {
+    if (offWindow_) return std::nullopt;
+    return shown_;
+}
+
+std::optional<std::wstring> EditBox::announcement() const {
+    if (!announcesChanges_) return std::nullopt;
+    return shown_;
 }
 
 const std::vector<std::wstring_view>& EditBox::wrapped(HDC dc) {

@@ -39,6 +39,11 @@ public:
 
     HBRUSH colours(HDC dc) override;
 
+    std::optional<LONG> accessibleRole() const override;
+    LONG accessibleStates() const override;
+    std::optional<std::wstring> accessibleValue() const override;
+    std::optional<std::wstring> announcement() const override;
+
 protected:
     LRESULT message(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -50,6 +55,7 @@ private:
 
     HWND parent_;
     bool offWindow_;
+    bool announcesChanges_;
     DWORD exStyle_;
     LOGFONTW fontRecord_;
     Text content_;

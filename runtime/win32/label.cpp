@@ -1,7 +1,10 @@
 #include "runtime/win32/label.h"
 
+#include <oleacc.h>
+
 #include <algorithm>
 
+#include "runtime/gbk.h"
 #include "runtime/text.h"
 #include "runtime/win32/wide_text.h"
 
@@ -19,7 +22,7 @@ void Label::registerClass() {
 
 Label::Label(HWND parent, UnitHost& host, const UnitDefinition& definition, const TransparentLabelSettings& settings,
              Rgb surface)
-    : UnitWindow(host, definition),
+    : UnitWindow(host, definition), link_(definition.accessible.link),
       textColour_(RGB(settings.textColour.red, settings.textColour.green, settings.textColour.blue)),
       surface_(CreateSolidBrush(RGB(surface.red, surface.green, surface.blue))) {
     create(parent, className, 0, 0);
@@ -39,6 +42,22 @@ void Label::setCaption(const Text& caption) {
 }
 
 void Label::setWidth(int width) { resize(std::max(width, 0)); }
+
+std::optional<LONG> Label::accessibleRole() const { return link_ ? ROLE_SYSTEM_LINK : ROLE_SYSTEM_STATICTEXT; }
+
+LONG Label::accessibleStates() const {
+    return UnitWindow::accessibleStates() | (link_ ? STATE_SYSTEM_LINKED : STATE_SYSTEM_READONLY);
+}
+
+std::optional<std::wstring> Label::defaultActionName() const {
+    if (!link_) return std::nullopt;
+    return toWide("跳转"_gbk);
+}
+
+// A link opens on the press, as the mouse's does, under the same rules.
+void Label::doDefaultAction() {
+    if (link_) host().raise(name(), Event::LeftDown, {});
+}
 
 void Label::paint() {
     PAINTSTRUCT painting;

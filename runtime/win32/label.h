@@ -16,16 +16,23 @@ public:
     void setCaption(const Text& caption);
     void setWidth(int width);
 
+    std::optional<LONG> accessibleRole() const override;
+    LONG accessibleStates() const override;
+    std::optional<std::wstring> defaultActionName() const override;
+
     // Registers the window class; once per process.
     static void registerClass();
 
 protected:
     LRESULT message(UINT message, WPARAM wParam, LPARAM lParam) override;
     void fontChanged() override { InvalidateRect(handle(), nullptr, FALSE); }
+    void doDefaultAction() override;
 
 private:
     void paint();
 
+    // Its caption opens a link when pressed.
+    bool link_;
     COLORREF textColour_;
     HBRUSH surface_;
     std::wstring caption_;

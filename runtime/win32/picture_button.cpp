@@ -1,9 +1,13 @@
 #include "runtime/win32/picture_button.h"
 
+#include <oleacc.h>
 #include <windowsx.h>
 
 #include <stdexcept>
 #include <utility>
+
+#include "runtime/gbk.h"
+#include "runtime/win32/wide_text.h"
 
 namespace qc::win32 {
 namespace {
@@ -66,6 +70,14 @@ const Picture& PictureButton::drawnAtScale(const Picture& picture) const {
         ++index;
     }
     return picture;
+}
+
+std::optional<LONG> PictureButton::accessibleRole() const { return ROLE_SYSTEM_PUSHBUTTON; }
+
+std::optional<std::wstring> PictureButton::defaultActionName() const { return toWide("按下"_gbk); }
+
+void PictureButton::doDefaultAction() {
+    if (IsWindowEnabled(handle())) host().raise(name(), Event::Clicked, {});
 }
 
 bool PictureButton::pointerInside(LPARAM lParam) const {

@@ -28,11 +28,15 @@ public:
     const Picture& currentPicture() const;
     void rescale() override;
 
+    std::optional<LONG> accessibleRole() const override;
+    std::optional<std::wstring> defaultActionName() const override;
+
     // Registers the window class; once per process.
     static void registerClass();
 
 protected:
     LRESULT message(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void doDefaultAction() override;
 
 private:
     void paint();

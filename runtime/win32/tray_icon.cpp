@@ -149,8 +149,17 @@ bool TrayIcon::waitUntilApplied(std::uint64_t request, DWORD limitMs) {
 }
 
 std::optional<int> TrayIcon::codeOf(LPARAM notification) {
-    switch (LOWORD(notification)) {
+    // Version 4 gives the notification in the low word.
+    const UINT now = LOWORD(notification);
+    const UINT before = std::exchange(lastNotification_, now);
+    switch (now) {
         case WM_LBUTTONUP: return tray_code::iconClicked;
+        // A selection follows each left click's release, which has been
+        // raised already; on its own it came from the keys.
+        case NIN_SELECT:
+            if (before == WM_LBUTTONUP) return std::nullopt;
+            return tray_code::iconClicked;
+        case NIN_KEYSELECT: return tray_code::iconClicked;
         case WM_LBUTTONDBLCLK: return tray_code::iconDoubleClicked;
         case WM_CONTEXTMENU: return tray_code::contextMenuRequested;
         default: return std::nullopt;

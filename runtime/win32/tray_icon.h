@@ -39,9 +39,10 @@ public:
     // after `limit` at the latest.
     void waitForShell(std::chrono::milliseconds limit);
 
-    // The tray code of a notification: 1 left button released, 2 left double
-    // click, 3 context menu (right button released or the menu key).
-    static std::optional<int> codeOf(LPARAM notification);
+    // The tray code of a notification: 1 left button released or the icon
+    // chosen with Enter or Space, 2 left double click, 3 context menu (right
+    // button released or the menu key). Called on the owner's thread.
+    std::optional<int> codeOf(LPARAM notification);
 
 private:
     enum class Action { Set, Remove, Restore };
@@ -61,6 +62,9 @@ private:
     bool add();
     // False when `limit` passed first.
     bool waitUntilApplied(std::uint64_t request, DWORD limitMs = INFINITE);
+
+    // The notification before, on the owner's thread.
+    UINT lastNotification_ = 0;
 
     // Touched only on the icon's thread of the moment.
     HWND owner_;

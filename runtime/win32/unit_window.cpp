@@ -3,6 +3,9 @@
 #include <optional>
 #include <stdexcept>
 
+#include "runtime/win32/accessible_unit.h"
+#include "runtime/win32/wide_text.h"
+
 namespace qc::win32 {
 namespace {
 
@@ -18,11 +21,15 @@ std::optional<Event> unitEventOf(UINT message) {
 
 bool leftButtonDown() { return (GetKeyState(VK_LBUTTON) & 0x8000) != 0; }
 
+// Our own classes' message: a screen reader asked for the default action.
+constexpr UINT defaultActionMessage = WM_APP;
+
 }  // namespace
 
 UnitWindow::UnitWindow(UnitHost& host, const UnitDefinition& definition)
     : host_(host), name_(definition.name), rect_(definition.rect), pointer_(definition.pointer),
-      tabStop_(definition.tabStop) {}
+      tabStop_(definition.tabStop), offWindow_(definition.offWindow),
+      accessibleName_(toWide(definition.accessible.name)) {}
 
 UnitWindow* UnitWindow::of(HWND window) {
     if (!window || GetPropW(window, L"qc.unit") == nullptr) return nullptr;
@@ -63,6 +70,13 @@ LRESULT UnitWindow::message(UINT message, WPARAM wParam, LPARAM lParam) {
         host_.tabPressed(GetKeyState(VK_SHIFT) < 0);
         return 0;
     }
+    if (message == WM_GETOBJECT) {
+        if (const auto answer = answerAccessibleObject(handle_, wParam, lParam)) return *answer;
+    }
+    if (message == defaultActionMessage) {
+        doDefaultAction();
+        return 0;
+    }
     // The tab's character is not typed into a box.
     if (message == WM_CHAR && wParam == L'\t') return 0;
     if (message == WM_SETCURSOR && pointer_ == Pointer::Hand && LOWORD(lParam) == HTCLIENT) {
@@ -83,6 +97,13 @@ LRESULT UnitWindow::message(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 HBRUSH UnitWindow::colours(HDC) { return nullptr; }
+
+LONG UnitWindow::accessibleStates() const {
+    // Its tab stop stays, for the handlers' sake; a reader that meets it there says nothing.
+    return offWindow_ ? STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN : 0;
+}
+
+void UnitWindow::askDefaultAction() { PostMessageW(handle_, defaultActionMessage, 0, 0); }
 
 void registerPlainWindowClass(const wchar_t* name, UINT style) {
     WNDCLASSEXW windowClass{};

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "runtime/form_types.h"
@@ -49,6 +50,22 @@ public:
     // colours on `dc` and gives the brush for the background.
     virtual HBRUSH colours(HDC dc);
 
+    // What a screen reader is told of the unit, beyond what the system says
+    // of its window. A unit off the window is not presented at all.
+    bool presented() const { return !offWindow_; }
+    // The form's name; none: the system's, the window's text.
+    const std::wstring& accessibleName() const { return accessibleName_; }
+    virtual std::optional<LONG> accessibleRole() const { return std::nullopt; }
+    // Added to the system's.
+    virtual LONG accessibleStates() const;
+    virtual std::optional<std::wstring> accessibleValue() const { return std::nullopt; }
+    // What a unit that announces its contents has them read out as.
+    virtual std::optional<std::wstring> announcement() const { return std::nullopt; }
+    // None: the unit has no default action.
+    virtual std::optional<std::wstring> defaultActionName() const { return std::nullopt; }
+    // Does the default action from the message loop, after the reader's call has returned.
+    void askDefaultAction();
+
 protected:
     // Makes the control just below `above` among its siblings, and routes its
     // messages through message(). Throws std::runtime_error when the control
@@ -63,6 +80,8 @@ protected:
     HFONT font() const { return font_ ? font_->handle() : nullptr; }
     // After the control has taken a new font.
     virtual void fontChanged() {}
+    // What the unit's default action does: what a click on it does.
+    virtual void doDefaultAction() {}
     UnitHost& host() { return host_; }
     bool reportsMouse_ = false;
 
@@ -74,6 +93,8 @@ private:
     Rect rect_;
     Pointer pointer_;
     bool tabStop_;
+    bool offWindow_;
+    std::wstring accessibleName_;
     HWND handle_ = nullptr;
     WNDPROC original_ = nullptr;
     LOGFONTW fontRecord_{};  // in form units

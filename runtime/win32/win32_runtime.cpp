@@ -14,6 +14,7 @@
 
 #include "runtime/folder_read.h"
 #include "runtime/gbk.h"
+#include "runtime/win32/accessible_unit.h"
 #include "runtime/win32/net/open_url.h"
 #include "runtime/win32/edit_box.h"
 #include "runtime/win32/html_viewer.h"
@@ -325,7 +326,7 @@ LRESULT Win32Runtime::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             destroyNow();
             return 0;
         case trayMessage:
-            if (const auto code = TrayIcon::codeOf(lParam)) {
+            if (const auto code = tray_->codeOf(lParam)) {
                 dispatch({EventSource::Kind::Window, {}}, Event::Tray, {.trayCode = *code});
             }
             return 0;
@@ -382,6 +383,9 @@ LRESULT Win32Runtime::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             // Moved to a screen of another scale, or the scale changed.
             rescale(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
+        case WM_GETOBJECT:
+            if (const auto answer = answerAccessibleObject(window_, wParam, lParam)) return *answer;
+            break;
         default:
             if (message == taskbarCreated_ && tray_) tray_->restore();
             break;

@@ -108,11 +108,12 @@ TEST(ProgramResources, TheFileDescribesItselfWithTheProductNameAndThePackagesVer
 }
 
 // They bring about ten more DLLs, which would all load before the window can
-// be made; the network worker loads them instead.
-TEST(ProgramResources, NeitherWinHttpNorIpHelperIsLoadedBeforeTheProgramStarts) {
+// be made; the network worker loads the network's, and the first question of
+// a screen reader (or the first link) those of COM and MSAA.
+TEST(ProgramResources, NeitherTheNetworksNorCOMsLibrariesAreLoadedBeforeTheProgramStarts) {
     const std::vector<std::string> imported = importedDlls();
     ASSERT_EQ(std::count(imported.begin(), imported.end(), "kernel32.dll"), 1) << "the import table was not read";
-    for (const char* dll : {"winhttp.dll", "iphlpapi.dll"}) {
+    for (const char* dll : {"winhttp.dll", "iphlpapi.dll", "ole32.dll", "oleaut32.dll", "oleacc.dll"}) {
         EXPECT_EQ(std::count(imported.begin(), imported.end(), dll), 0) << dll << " is in the import table";
     }
 }

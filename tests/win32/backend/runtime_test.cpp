@@ -62,13 +62,15 @@ TEST(Events, MouseClickTickMenuAndTrayMessagesReachTheirBindings) {
 
 TEST(Events, TrayNotificationsGiveTheirCodesAndNothingElse) {
     RecordingForm built;
-    const UINT notifications[] = {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN,
-                                  WM_RBUTTONUP, WM_CONTEXTMENU, NIN_SELECT};
+    // A left click's release comes with a selection: one show. A right click
+    // comes as its release and then the context menu: one menu. Enter or
+    // Space on the focused icon selects it: it shows the window as a click does.
+    const UINT notifications[] = {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, NIN_SELECT, WM_LBUTTONDBLCLK,
+                                  WM_RBUTTONDOWN, WM_RBUTTONUP, WM_CONTEXTMENU, NIN_KEYSELECT, NIN_SELECT};
     for (const UINT notification : notifications) {
         SendMessageW(built.runtime.window(), trayMessage, 0, MAKELPARAM(notification, 1));
     }
-    // A right click comes as its release and then the context menu: one menu.
-    EXPECT_EQ(built.trayCodes, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(built.trayCodes, (std::vector<int>{1, 2, 3, 1, 1}));
 }
 
 TEST(Events, AReleaseOutsideAPressedButtonClicksNothing) {
