@@ -134,7 +134,7 @@ TEST(ScreenReaders, TheWindowPresentsTheUnitsTheUserSeesNamedAndNothingOffTheWin
     built.runtime.showIfStillThere();
     built.runtime.setLabelCaption(unit::广告标签, "好书推荐"_gbk);
     built.runtime.setContent(unit::编辑框1, longQuotation());
-    ASSERT_LT(built.runtime.editBox(unit::编辑框1).shownLines().size(), 40u) << "the quotation fits the box";
+    ASSERT_LT(built.editBox(unit::编辑框1).shownLines().size(), 40u) << "the quotation fits the box";
     Held<IAccessible> window;
     objectOf(built.runtime.window(), window);
     const std::vector<Facts> children = childrenOf(window.object);

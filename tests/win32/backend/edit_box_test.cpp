@@ -31,10 +31,6 @@ using testbed::pumpFor;
 using testbed::RecordingForm;
 
 constexpr std::size_t quotationCap = 64 * 1024;
-
-EditBox& quoteBox(RecordingForm& built) {
-    return dynamic_cast<EditBox&>(*UnitWindow::of(built.unit(unit::编辑框1)));
-}
 constexpr COLORREF skyBlue = RGB(0x39, 0xA4, 0xDC);
 
 void holdKey(int key, bool held) {
@@ -267,7 +263,7 @@ TEST(QuoteBox, AQuotationAtTheCapShowsAtOnceInTheWholeLinesThatFit) {
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "the window froze";
 
         const BoxFont font(box);
-        const std::vector<std::wstring> lines = quoteBox(built).shownLines();
+        const std::vector<std::wstring> lines = built.editBox(unit::编辑框1).shownLines();
         const int wholeLines = boxHeight / font.lineHeight();
         ASSERT_EQ(lines.size(), static_cast<std::size_t>(wholeLines));
         EXPECT_TRUE(toWide(quotation).starts_with(joined(lines))) << "the lines are not the text's beginning";
@@ -345,7 +341,7 @@ TEST(QuoteBox, WrapsAtTheBoxsWidthAsAnEditDoes) {
         SCOPED_TRACE(wrap.what);
         built.runtime.setContent(unit::编辑框1, wrap.text);
         EXPECT_EQ(built.runtime.content(unit::编辑框1), wrap.text) << "the box gives back another text";
-        const std::vector<std::wstring> lines = quoteBox(built).shownLines();
+        const std::vector<std::wstring> lines = built.editBox(unit::编辑框1).shownLines();
         ASSERT_FALSE(lines.empty());
         for (const std::wstring& line : lines) {
             EXPECT_LE(font.width(withoutTrailingSpaces(line)), textWidth) << "wider than the box";
@@ -362,7 +358,7 @@ TEST(QuoteBox, AClosingMarkNeverStartsALineWhereverItFalls) {
         for (int before = 1; before <= 60; ++before) {
             const std::wstring text = std::wstring(before, L'春') + mark + std::wstring(80, L'春');
             built.runtime.setContent(unit::编辑框1, toGbk(utf8FromWide(text)));
-            const std::vector<std::wstring> lines = quoteBox(built).shownLines();
+            const std::vector<std::wstring> lines = built.editBox(unit::编辑框1).shownLines();
             for (std::size_t line = 1; line < lines.size(); ++line) {
                 EXPECT_FALSE(lines[line].starts_with(mark)) << "line " << line << " after " << before << " characters";
             }
@@ -375,11 +371,11 @@ TEST(QuoteBox, WrapsAnewWhenItsWidthChanges) {
     RecordingForm built;
     HWND box = built.unit(unit::编辑框1);
     built.runtime.setContent(unit::编辑框1, hanAtCap());
-    const std::vector<std::wstring> wide = quoteBox(built).shownLines();
+    const std::vector<std::wstring> wide = built.editBox(unit::编辑框1).shownLines();
     RECT place;
     GetClientRect(box, &place);
     SetWindowPos(box, nullptr, 0, 0, place.right / 2, place.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    const std::vector<std::wstring> narrow = quoteBox(built).shownLines();
+    const std::vector<std::wstring> narrow = built.editBox(unit::编辑框1).shownLines();
     ASSERT_FALSE(wide.empty());
     ASSERT_FALSE(narrow.empty());
     EXPECT_LT(narrow[0].size(), wide[0].size()) << "the lines are those of the wider box";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/form/form.h"
+#include "runtime/win32/edit_box.h"
 #include "runtime/win32/win32_runtime.h"
 
 namespace qc::win32::testbed {
@@ -55,6 +56,7 @@ struct RecordingForm {
         }
     }
     HWND unit(UnitName name) { return runtime.unitHandle(name); }
+    EditBox& editBox(UnitName name) { return dynamic_cast<EditBox&>(*UnitWindow::of(unit(name))); }
     bool saw(const std::string& key, Event event) const {
         return std::find(log.begin(), log.end(), std::pair(key, event)) != log.end();
     }
