@@ -16,6 +16,7 @@
 #include "runtime/text.h"
 #include "runtime/net/http_read.h"
 #include "runtime/net/online_check.h"
+#include "runtime/qt/accessibility.h"
 #include "runtime/qt/edit_boxes.h"
 #include "runtime/qt/form_window.h"
 #include "runtime/qt/html_viewer.h"
@@ -172,6 +173,7 @@ void QtRuntime::buildUnit(const UnitDefinition& definition) {
     if (definition.pointer == Pointer::Hand) (pointerArea ? pointerArea : widget)->setCursor(Qt::PointingHandCursor);
     widget->lower();  // each later unit lies below the ones before it
     widgets_.emplace(definition.name, widget);
+    describeToAssistiveTechnology(*widget, definition);
 }
 
 void QtRuntime::raiseCreated() { dispatch({EventSource::Kind::Window, {}}, Event::Created); }
