@@ -290,6 +290,7 @@ void describeToAssistiveTechnology(QWidget& widget, const UnitDefinition& defini
     if (!definition.accessible.name.empty()) widget.setAccessibleName(toQString(definition.accessible.name));
     auto* plainText = qobject_cast<QPlainTextEdit*>(&widget);
     auto* box = dynamic_cast<EditBoxUnit*>(&widget);
+    if (definition.accessible.announcesChanges && plainText && box) announceChanges(*plainText, *box);
     Presentation presentation = Presentation::Ordinary;
     if (definition.offWindow) {
         presentation = Presentation::NotPresented;
@@ -301,12 +302,10 @@ void describeToAssistiveTechnology(QWidget& widget, const UnitDefinition& defini
     if (presentation == Presentation::Ordinary) return;
     widget.setProperty(presentationProperty, static_cast<int>(presentation));
     forgetInterfaceOf(&widget);
-    if (presentation == Presentation::NotPresented && widget.parentWidget()) {
-        if (!dynamic_cast<UnitSurface*>(QAccessible::queryAccessibleInterface(widget.parentWidget()))) {
-            forgetInterfaceOf(widget.parentWidget());
-        }
+    if (presentation == Presentation::NotPresented && widget.parentWidget() &&
+        !dynamic_cast<UnitSurface*>(QAccessible::queryAccessibleInterface(widget.parentWidget()))) {
+        forgetInterfaceOf(widget.parentWidget());
     }
-    if (definition.accessible.announcesChanges && plainText && box) announceChanges(*plainText, *box);
 }
 
 }  // namespace qc
