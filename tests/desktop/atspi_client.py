@@ -41,7 +41,7 @@ def describe(node):
     states = node.getState()
     return {
         "name": node.name,
-        "role": node.getRoleName(),
+        "role": role_of(node),
         "states": [name for name in STATES if states.contains(getattr(pyatspi, "STATE_" + name.upper().replace(" ", "_")))],
         "actions": actions_of(node),
         "text": text_of(node),
@@ -49,8 +49,13 @@ def describe(node):
     }
 
 
+def role_of(node):
+    # The role's own name: the localised names differ between releases ("push button", "button").
+    return node.getRole().value_nick.replace("-", " ")
+
+
 def find(node, role, name):
-    if node.getRoleName() == role and node.name == name:
+    if role_of(node) == role and node.name == name:
         return node
     for index in range(node.childCount):
         found = find(node.getChildAtIndex(index), role, name)

@@ -13,7 +13,9 @@ SYSTEM_PYTHON = "/usr/bin/python3"
 LAUNCHER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "orca_launcher.py")
 CLIENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_client.py")
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
-SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?:\s*[{].*)?$", re.MULTILINE)
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?=\s|[{]|$)", re.MULTILINE)
+# What Orca 43 (Debian 12) and Orca 48 (Debian 13) log once they listen to the bus.
+LISTENING = ("ORCA: Starting registry", "ORCA: Starting Atspi main event loop")
 
 
 def start_accessibility_bus(desktop):
@@ -66,7 +68,7 @@ class Orca:
             self.process = subprocess.Popen([SYSTEM_PYTHON, "-B", LAUNCHER, "-u", prefs, "--debug", "--debug-file",
                                              self.log], env=env, stdin=subprocess.DEVNULL, stdout=output,
                                             stderr=subprocess.STDOUT)
-        wait_until(lambda: "ORCA: Starting registry" in self._read(), "Orca to start", timeout=30)
+        wait_until(lambda: any(mark in self._read() for mark in LISTENING), "Orca to start", timeout=30)
 
     def _read(self):
         try:
