@@ -49,9 +49,13 @@ def describe(node):
     }
 
 
+# Roles by the tests' names: the releases name some differently (Debian 13's "button").
+ROLES = {int(pyatspi.ROLE_PUSH_BUTTON): "push button"}
+
+
 def role_of(node):
-    # The role's own name: the localised names differ between releases ("push button", "button").
-    return node.getRole().value_nick.replace("-", " ")
+    role = node.getRole()
+    return ROLES.get(int(role)) or role.value_nick.replace("-", " ")
 
 
 def find(node, role, name):
