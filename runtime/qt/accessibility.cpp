@@ -110,7 +110,6 @@ public:
         QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(label, &release);
     }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };
 
 // A box that lays out only the part of a long text that can show: the text

@@ -6,7 +6,7 @@ import os
 import re
 import subprocess
 
-from waits import run, wait_until
+from waits import run, stop_process, wait_until
 
 # Debian's own python3, whose pyatspi the client imports.
 SYSTEM_PYTHON = "/usr/bin/python3"
@@ -22,8 +22,7 @@ def start_accessibility_bus(desktop):
     """A session bus for the desktop with the accessibility bus behind it, and the
     program's Qt told to serve it as it would for a running screen reader."""
     desktop.start_bus()
-    desktop.env.update({"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "GSETTINGS_BACKEND": "memory",
-                        "NO_AT_BRIDGE": "0"})
+    desktop.env.update({"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "GSETTINGS_BACKEND": "memory"})
     desktop.spawn_client([BUS_LAUNCHER, "--launch-immediately"])
     wait_until(lambda: desktop.bus_call("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress"),
                "the accessibility bus", timeout=15)
@@ -91,5 +90,4 @@ class Orca:
             raise AssertionError(f"{error}; it said {self.spoken()[after:]}") from None
 
     def stop(self):
-        from waits import stop_process
         stop_process(self.process)

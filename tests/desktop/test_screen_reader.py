@@ -145,5 +145,9 @@ class OrcaSpeaks(ScreenReaderCase):
         orca.wait_to_say("网络连接中断，请检查网络后重试！", after=said)
 
 
+class OrcaSpeaksUnderIceWM(OrcaSpeaks):
+    window_manager = "icewm"
+
+
 if __name__ == "__main__":
     unittest.main()
