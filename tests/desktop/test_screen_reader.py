@@ -15,6 +15,7 @@ SHORT = "学而时习之，不亦说乎？"
 # Far more than the box's 170 pixels can show.
 LONG = "".join(f"第{line}句：温故而知新，可以为师矣。\n" for line in range(300)) + "完。"
 CYCLES = 3
+TAB_STOPS = 11  # the ten stores and the quotation
 
 
 class ScreenReaderCase(DesktopCase):
@@ -125,13 +126,22 @@ class OrcaSpeaks(ScreenReaderCase):
     def test_the_title_at_start_each_new_quotation_the_copy_and_the_offline_message(self):
         orca = Orca(self.desktop)
         self.addCleanup(orca.stop)
-        program = self.launch_shown(quote_site("1", {"1": SHORT}))
+        program = self.launch_shown(quote_site("1", {"1": SHORT}, link=LINK))
         orca.wait_to_say("晴窗拾句")
         for cycle in range(CYCLES):
             # The same quotation again is news too: the user asked for it.
             said = len(orca.spoken())
             self.desktop.click(*program.at(*center(NEXT_BAR)))
             orca.wait_to_say(SHORT, after=said)
+
+        # Once round the tab order: the stores keep their stops but say nothing.
+        said = len(orca.spoken())
+        for _ in range(TAB_STOPS):
+            self.desktop.key("Tab")
+        orca.wait_to_say("语录", after=said)
+        for line in orca.spoken()[said:]:
+            for store in (LINK, "44", ".txt", "yulu", "127.0.0.1"):
+                self.assertNotIn(store, line, "Orca read a store on the way round")
 
         said = len(orca.spoken())
         self.desktop.click(*program.at(*center(QUOTE_TEXT)), repeat=2)
