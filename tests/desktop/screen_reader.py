@@ -19,9 +19,10 @@ LISTENING = ("ORCA: Starting registry", "ORCA: Starting Atspi main event loop")
 
 
 def start_accessibility_bus(desktop):
-    """A session bus for the desktop with the accessibility bus behind it, and the
+    """A session bus for the desktop, if it has none, with the accessibility bus behind it, and the
     program's Qt told to serve it as it would for a running screen reader."""
-    desktop.start_bus()
+    if desktop.env.get("DBUS_SESSION_BUS_ADDRESS") == "disabled:":
+        desktop.start_bus()  # else the bus the desktop's own services run on
     desktop.env.update({"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "GSETTINGS_BACKEND": "memory"})
     desktop.spawn_client([BUS_LAUNCHER, "--launch-immediately"])
     wait_until(lambda: desktop.bus_call("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress"),

@@ -1,13 +1,15 @@
 """What a screen-reader user meets: the accessible tree on a private AT-SPI bus (names,
 roles, actions, the whole quotation, no trace of the stores beyond the window's edge), each
 action doing what a click does, and what Orca says at start, after a click on the bar,
-after a copy and when the network is gone."""
+after a copy and when the network is gone, under openbox, icewm, XFCE and kwin."""
 
 import unittest
 
 from harness import NEXT_BAR, QUOTE_TEXT, DesktopCase, center, quote_site
+from kde import KwinDesktop
 from screen_reader import Orca, act, nodes, start_accessibility_bus, tree
 from waits import wait_until
+from xfce import XfceDesktop
 
 CAPTION = "栖云阁好书推荐"
 LINK = "http://127.0.0.1:9/advert"
@@ -24,13 +26,17 @@ class ScreenReaderCase(DesktopCase):
 
     @classmethod
     def make_desktop(cls):
-        desktop = super().make_desktop()
+        desktop = cls.desktop_without_reader()
         try:
             start_accessibility_bus(desktop)
         except BaseException:
             desktop.close()
             raise
         return desktop
+
+    @classmethod
+    def desktop_without_reader(cls):
+        return super().make_desktop()
 
     def main_window(self):
         """The program's main window as AT-SPI tells it, once its units are there."""
@@ -157,6 +163,18 @@ class OrcaSpeaks(ScreenReaderCase):
 
 class OrcaSpeaksUnderIceWM(OrcaSpeaks):
     window_manager = "icewm"
+
+
+class OrcaSpeaksUnderXfce(OrcaSpeaks):
+    @classmethod
+    def desktop_without_reader(cls):
+        return XfceDesktop()
+
+
+class OrcaSpeaksUnderKwin(OrcaSpeaks):
+    @classmethod
+    def desktop_without_reader(cls):
+        return KwinDesktop()
 
 
 if __name__ == "__main__":
