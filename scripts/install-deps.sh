@@ -58,7 +58,9 @@ test=("${package[@]}" "${windows[@]}"
     # XFCE's window manager, panel and settings daemon
     xfwm4 xfce4-panel xfconf
     # KDE's window manager; Plasma's shell would bring systemd as init and system services
-    kwin-x11)
+    kwin-x11
+    # the accessibility bus, a client that walks it, and the screen reader whose log the tests read
+    at-spi2-core python3-pyatspi orca)
 
 set_name="${1:-test}"
 case "$set_name" in

@@ -1,5 +1,6 @@
 #include "runtime/qt/message_box.h"
 
+#include <QAbstractButton>
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -115,6 +116,9 @@ void showMessageBox(const QString& caption, const QString& text, std::function<v
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                       grid->columnCount());
     }
+    // A screen reader comes to the box by its button, and may say no more than
+    // the button's name: that name carries the box's words.
+    if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setAccessibleName(text + u' ' + ok->text());
     box.setWindowModality(Qt::NonModal);
     QEventLoop loop;
     QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);

@@ -15,6 +15,7 @@
 #include "runtime/text.h"
 #include "runtime/net/http_read.h"
 #include "runtime/net/online_check.h"
+#include "runtime/qt/accessibility.h"
 #include "runtime/qt/edit_boxes.h"
 #include "runtime/qt/form_window.h"
 #include "runtime/qt/html_viewer.h"
@@ -182,6 +183,7 @@ void QtRuntime::placeUnit(const UnitDefinition& definition, QWidget* widget, QWi
     if (definition.pointer == Pointer::Hand) (pointerArea ? pointerArea : widget)->setCursor(Qt::PointingHandCursor);
     widget->lower();  // each later unit lies below the ones before it
     widgets_.emplace(definition.name, widget);
+    describeToAssistiveTechnology(*widget, definition);
 }
 
 void QtRuntime::showWindow() { window_->show(); }
