@@ -14,11 +14,13 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 
 # Where the releases differ: the clang whose libFuzzer and sanitizer runtimes they ship, and
 # the libraries that trixie renamed for its 64-bit time_t (the old names are virtual there,
-# and apt installs no virtual package by name).
+# and apt installs no virtual package by name). Wine 10 (trixie) places a second monitor only
+# from RandR's CRTCs, which Xvfb has one of: its two-monitor tests run on Xorg's dummy driver,
+# which has one for each monitor; Wine 8 finds the monitors through Xinerama over Xvfb.
 version="$(. /etc/os-release && echo "${VERSION_ID:-}")"
 case "$version" in
-12) clang=14 t64="" ;;
-13) clang=19 t64=t64 ;;
+12) clang=14 t64="" wine_monitors=() ;;
+13) clang=19 t64=t64 wine_monitors=(xserver-xorg-core xserver-xorg-video-dummy) ;;
 *)
     echo "$0: Debian 12 or 13 only; /etc/os-release says version '${version}'" >&2
     exit 2
@@ -42,7 +44,7 @@ windows_package=("${build[@]}" g++-mingw-w64-x86-64-posix nsis python3)
 # inside network namespaces, and install the downloads in a fresh prefix.
 desktop=(python3 xvfb xauth xdotool x11-utils x11-xserver-utils xclip imagemagick trayer openbox icewm iproute2 util-linux
     fonts-wqy-microhei)
-windows=("${windows_package[@]}" googletest "${wine[@]}" "${desktop[@]}")
+windows=("${windows_package[@]}" googletest "${wine[@]}" "${desktop[@]}" "${wine_monitors[@]}")
 test=("${package[@]}" "${windows[@]}"
     libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev
     "clang-$clang" "libfuzzer-$clang-dev" "libclang-rt-$clang-dev"

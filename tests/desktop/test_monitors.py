@@ -1,7 +1,8 @@
 """Two monitors side by side, the primary on the right, under openbox and icewm: the window opens in
 the middle of the primary, hides along each monitor's outer edges and comes back, time after
-time, and never hides at the edge between the two monitors. For both programs: Wine, told to
-find its monitors through Xinerama, sees the two as Windows does, the primary at (0, 0)."""
+time, and never hides at the edge between the two monitors. For both programs: Wine sees the two
+as Windows does, the primary at (0, 0), Wine 8 through Xinerama and Wine 10 through RandR's
+outputs and CRTCs, on an X server that has one for each monitor."""
 
 import time
 import unittest
