@@ -14,13 +14,11 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 
 # Where the releases differ: the clang whose libFuzzer and sanitizer runtimes they ship, and
 # the libraries that trixie renamed for its 64-bit time_t (the old names are virtual there,
-# and apt installs no virtual package by name). Wine 10 (trixie) places a second monitor only
-# from RandR's CRTCs, which Xvfb has one of: its two-monitor tests run on Xorg's dummy driver,
-# which has one for each monitor; Wine 8 finds the monitors through Xinerama over Xvfb.
+# and apt installs no virtual package by name).
 version="$(. /etc/os-release && echo "${VERSION_ID:-}")"
 case "$version" in
-12) clang=14 t64="" wine_monitors=() ;;
-13) clang=19 t64=t64 wine_monitors=(xserver-xorg-core xserver-xorg-video-dummy) ;;
+12) clang=14 t64="" ;;
+13) clang=19 t64=t64 ;;
 *)
     echo "$0: Debian 12 or 13 only; /etc/os-release says version '${version}'" >&2
     exit 2
@@ -43,8 +41,11 @@ windows_package=("${build[@]}" g++-mingw-w64-x86-64-posix nsis python3)
 # Its tests drive the program under Wine on Xvfb displays (with trayer, openbox and icewm),
 # inside network namespaces, and install the downloads in a fresh prefix.
 desktop=(python3 xvfb xauth xdotool x11-utils x11-xserver-utils xclip imagemagick trayer openbox icewm iproute2 util-linux
-    fonts-wqy-microhei)
-windows=("${windows_package[@]}" googletest "${wine[@]}" "${desktop[@]}" "${wine_monitors[@]}")
+    fonts-wqy-microhei
+    # Two monitors as a PC has them, an output and a CRTC each, which is all that Wine 10, mutter
+    # and xfwm4 read (Xvfb has one output, split into monitors only for RandR 1.5's readers)
+    xserver-xorg-core xserver-xorg-video-dummy)
+windows=("${windows_package[@]}" googletest "${wine[@]}" "${desktop[@]}")
 test=("${package[@]}" "${windows[@]}"
     libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev
     "clang-$clang" "libfuzzer-$clang-dev" "libclang-rt-$clang-dev"

@@ -22,4 +22,12 @@ Rect handlerScreenAround(const Rect& shown) {
     return handlerScreen(monitors, monitorOf(monitors, shown));
 }
 
+Rect primaryWorkArea(const DisplayScale& scale) {
+    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    const int left = scale.formUnitAt(area.left);
+    const int top = scale.formUnitAt(area.top);
+    return {left, top, scale.formUnitAt(area.right) - left, scale.formUnitAt(area.bottom) - top};
+}
+
 }  // namespace qc::win32

@@ -7,7 +7,7 @@ import unittest
 from gnome import GnomeDesktop, shell_version
 from harness import AWAY, BARE_SURFACE, WINDOW_SIZE, DesktopCase
 from test_drag_edges import SITE, STRIP, EdgesWithinReach, StripOnScreen
-from test_monitors import CYCLES
+from test_monitors import CYCLES, TwoMonitors
 from waits import wait_until
 from test_message_boxes import CentredBox
 
@@ -37,6 +37,12 @@ class GnomeOnWayland(GnomeCase, EdgesWithinReach, CentredBox):
 class GnomeOnX11(GnomeCase, EdgesWithinReach, StripOnScreen, CentredBox):
     edges = ("left", "right", "top")
     panels = {"top": GnomeCase.top_bar}
+
+
+class GnomeOnX11WithTwoMonitors(TwoMonitors, GnomeCase):
+    """The top bar on the primary, on the right: its edge is the primary's top edge."""
+    top_bar = GnomeCase.top_bar
+    drag_by = "surface"
 
 
 class GnomeOnWaylandWithTwoMonitors(GnomeCase):

@@ -6,7 +6,8 @@ import unittest
 from harness import DesktopCase
 from test_drag_edges import EdgesWithinReach, StripOnScreen
 from test_message_boxes import CentredBox
-from xfce import XfceDesktop
+from test_monitors import TwoMonitors
+from xfce import PANEL_HEIGHT, XfceDesktop
 
 
 class UnderXfwm4(DesktopCase, EdgesWithinReach, StripOnScreen, CentredBox):
@@ -16,6 +17,24 @@ class UnderXfwm4(DesktopCase, EdgesWithinReach, StripOnScreen, CentredBox):
     @classmethod
     def make_desktop(cls):
         return XfceDesktop()
+
+
+class UnderXfwm4WithTwoMonitors(TwoMonitors, DesktopCase):
+    """The panel along the bottom of the primary, on the right."""
+    bottom_panel = PANEL_HEIGHT
+    strip_window = UnderXfwm4.strip_window
+    drag_by = "surface"
+
+    def unsupported(self, case):
+        if "left monitor" in case:
+            return ("xfwm4 keeps 29 pixels of a window that moves in steps on the monitor it leaves: from the "
+                    "primary it stops at x = 1589, by its own move and by the program's, so the window does not "
+                    "reach the left monitor's edges yet")
+        return None
+
+    @classmethod
+    def make_desktop(cls):
+        return XfceDesktop(monitors=cls.monitors)
 
 
 if __name__ == "__main__":
