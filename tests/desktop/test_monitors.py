@@ -22,22 +22,23 @@ ACROSS = 1500
 
 class TwoMonitors:
     """The cases, for a desktop class that names its window manager or makes its desktop, and says
-    what its desktop keeps of the primary: `top_bar` rows at its top (GNOME's bar, on the primary
-    alone), `bottom_panel` rows at its bottom; how thick a hidden window's real window is
+    how many rows at the primary's top its desktop keeps windows below (`top_bar`, GNOME's bar, on
+    the primary alone); how thick a hidden window's real window is
     (`strip_window`, shaped to the strip where the window manager keeps more on screen); and whether
     the user drags the window by its title label, as the program moves it, or by its bare surface,
     as the window manager does (`drag_by`)."""
     monitors = (("left", LEFT, False), ("primary", RIGHT, True))
     top_bar = 0
-    bottom_panel = 0
     strip_window = STRIP
     drag_by = "title"
 
     @property
     def start(self):
-        """The middle of the primary's work area."""
-        height = RIGHT[3] - self.top_bar - self.bottom_panel
-        return (RIGHT[0] + (RIGHT[2] - WINDOW_SIZE[0]) // 2, RIGHT[1] + self.top_bar + (height - WINDOW_SIZE[1]) // 2)
+        """The middle of the primary's work area: its part of what the window manager leaves to windows."""
+        left, top, width, height = self.desktop.work_area()
+        top, bottom = max(top, RIGHT[1]), min(top + height, RIGHT[1] + RIGHT[3])
+        left, right = max(left, RIGHT[0]), min(left + width, RIGHT[0] + RIGHT[2])
+        return (left + (right - left - WINDOW_SIZE[0]) // 2, top + (bottom - top - WINDOW_SIZE[1]) // 2)
 
     def outer_edges(self):
         """Each outer edge: where the drag takes the pointer, whether a rectangle is the window

@@ -7,7 +7,7 @@ from harness import DesktopCase
 from test_drag_edges import EdgesWithinReach, StripOnScreen
 from test_message_boxes import CentredBox
 from test_monitors import TwoMonitors
-from xfce import PANEL_HEIGHT, XfceDesktop
+from xfce import XfceDesktop
 
 
 class UnderXfwm4(DesktopCase, EdgesWithinReach, StripOnScreen, CentredBox):
@@ -21,7 +21,6 @@ class UnderXfwm4(DesktopCase, EdgesWithinReach, StripOnScreen, CentredBox):
 
 class UnderXfwm4WithTwoMonitors(TwoMonitors, DesktopCase):
     """The panel along the bottom of the primary, on the right."""
-    bottom_panel = PANEL_HEIGHT
     strip_window = UnderXfwm4.strip_window
     drag_by = "surface"
 

@@ -399,7 +399,7 @@ class Desktop:
     def work_area(self):
         """The part of the screen that panels leave to windows, as the window manager says."""
         area = re.findall(r"-?\d+", self.tool("xprop", "-root", "_NET_WORKAREA", check=False).partition("=")[2])
-        return tuple(map(int, area[:4])) if len(area) >= 4 else (0, 0, *SCREEN_SIZE)
+        return tuple(map(int, area[:4])) if len(area) >= 4 else (0, 0, *self.screen_size())
 
     def _tray_panel(self):
         return next((w for w in self.windows() if w.wm_class == '"panel" "trayer"'), None)
