@@ -26,9 +26,9 @@ class UnderXfwm4WithTwoMonitors(TwoMonitors, DesktopCase):
 
     def unsupported(self, case):
         if "left monitor" in case:
-            return ("xfwm4 keeps 29 pixels of a window that moves in steps on the monitor it leaves: from the "
-                    "primary it stops at x = 1589, by its own move and by the program's, so the window does not "
-                    "reach the left monitor's edges yet")
+            return ("xfwm4 keeps 29 pixels of any window that moves in steps (xmessage's too) on the monitor it "
+                    "leaves: from the primary it stops at x = 1589, by xfwm4's own move and by the program's, so "
+                    "the window does not reach the left monitor's edges yet")
         return None
 
     @classmethod
