@@ -29,8 +29,9 @@ class GnomeOnWayland(GnomeCase, EdgesWithinReach, CentredBox):
 
     def unsupported(self, pointer):
         if pointer == "jumps" and shell_version() >= 48:
-            return ("GNOME 48's Xwayland drops the compositor's leave after a jump even with the window's "
-                    "two-step growth, which brings it back under GNOME 43: not followed there yet")
+            return ("GNOME 48's Xwayland gives an X window no leave when the pointer jumps from it to a point "
+                    "over no X window, grown or not (an xev window too; one that lands on another X window, a "
+                    "frame's border, gives it), and XQueryPointer keeps the last point inside: not followed there yet")
         return None
 
 
