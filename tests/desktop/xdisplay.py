@@ -291,7 +291,8 @@ class Desktop:
         with open(config, "w") as file:
             file.write(DUMMY_XORG_CONFIG.format(width=width, height=height,
                                                 video_ram=(width * height * 4 + 1023) // 1024 + 1024))
-        # No console of its own: it shares the one it is started from and never switches.
+        # No console of its own: it shares the one it is started from and never switches; 96 dots per
+        # inch, as Xvfb has.
         return self._start_x_server(["Xorg", "-config", config, "-logfile", os.path.join(self.root, "xorg-server.log"),
                                      "-nolisten", "tcp", "-noreset", "-novtswitch", "-sharevts", "-dpi", "96"], "xorg")
 
