@@ -41,7 +41,10 @@ windows_package=("${build[@]}" g++-mingw-w64-x86-64-posix nsis python3)
 # Its tests drive the program under Wine on Xvfb displays (with trayer, openbox and icewm),
 # inside network namespaces, and install the downloads in a fresh prefix.
 desktop=(python3 xvfb xauth xdotool x11-utils x11-xserver-utils xclip imagemagick trayer openbox icewm iproute2 util-linux
-    fonts-wqy-microhei)
+    fonts-wqy-microhei
+    # Two monitors as a PC has them, an output and a CRTC each, which is all that Wine 10, mutter
+    # and xfwm4 read (Xvfb has one output, split into monitors only for RandR 1.5's readers)
+    xserver-xorg-core xserver-xorg-video-dummy)
 windows=("${windows_package[@]}" googletest "${wine[@]}" "${desktop[@]}")
 test=("${package[@]}" "${windows[@]}"
     libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev
