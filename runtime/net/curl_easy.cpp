@@ -1,5 +1,8 @@
 #include "runtime/net/curl_easy.h"
 
+#include <array>
+#include <mutex>
+
 namespace qc::net {
 namespace {
 
@@ -7,6 +10,40 @@ namespace {
 bool curlReady() {
     static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     return ready;
+}
+
+// One name lookup serves every read of the program, as long as libcurl keeps
+// an answer: a far server's start-up would otherwise pay for one per file.
+// The reads run on the GUI thread (the background page) and on the wait's
+// worker at once, so each part of the share has a lock of its own.
+class SharedLookups {
+public:
+    SharedLookups() : share_(curl_share_init()) {
+        if (!share_) return;
+        curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, lock);
+        curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, unlock);
+        curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    }
+
+    CURLSH* share() const { return share_; }
+
+private:
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
+        static_cast<SharedLookups*>(self)->locks_.at(static_cast<std::size_t>(data)).lock();
+    }
+    static void unlock(CURL*, curl_lock_data data, void* self) {
+        static_cast<SharedLookups*>(self)->locks_.at(static_cast<std::size_t>(data)).unlock();
+    }
+
+    std::array<std::mutex, CURL_LOCK_DATA_LAST> locks_;
+    CURLSH* share_;
+};
+
+// Never freed: a read given up at exit may still hold the share.
+CURLSH* sharedLookups() {
+    static const SharedLookups* const lookups = new SharedLookups;
+    return lookups->share();
 }
 
 // The longest libcurl sleeps between two looks at its transfer, and so how
@@ -19,7 +56,13 @@ CurlEasy makeCurlEasy() {
     if (!curlReady()) {
         return nullptr;
     }
-    return CurlEasy(curl_easy_init());
+    CurlEasy handle(curl_easy_init());
+    if (!handle) return nullptr;
+    if (CURLSH* share = sharedLookups()) curl_easy_setopt(handle.get(), CURLOPT_SHARE, share);
+    // The request rides in the SYN where the server has given us its cookie,
+    // which saves a round trip per read; elsewhere the kernel connects as ever.
+    curl_easy_setopt(handle.get(), CURLOPT_TCP_FASTOPEN, 1L);
+    return handle;
 }
 
 CurlHeaders makeHeaders(const char* header) {
