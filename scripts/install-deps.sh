@@ -63,7 +63,7 @@ test=("${package[@]}" "${windows[@]}"
 
 # The far-link benchmark's delay line (vde_switch and wirefilter), its capture of the
 # requests, and the widget on Xvfb with the unpacked nginx serving the site.
-far_link=("${run[@]}" "${desktop[@]}" vde2 tcpdump iproute2 x11-utils coreutils
+far_link=("${run[@]}" "${desktop[@]}" vde2 tcpdump iproute2 iputils-ping x11-utils x11-apps
     libpcre2-8-0 "libssl3$t64" zlib1g libcrypt1)
 
 set_name="${1:-test}"
