@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <future>
@@ -73,7 +74,8 @@ private:
             const ssize_t size =
                 recvfrom(socket_, query, sizeof query, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
             if (size < 12) continue;
-            const std::string answer = answerTo(std::string(reinterpret_cast<char*>(query), static_cast<std::size_t>(size)));
+            const std::string answer =
+                answerTo(std::string(reinterpret_cast<char*>(query), static_cast<std::size_t>(size)));
             if (!answer.empty()) {
                 sendto(socket_, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), fromLength);
             }
@@ -165,8 +167,9 @@ TEST_F(FarLinkNamespace, EveryReadOfTheServerAfterTheFirstFindsItsNameLookedUp) 
     LoopbackServer server({{"/yulu/bh/x.txt", httpAnswer(200, "1,2")}, {"/", httpAnswer(204, "")}});
 
     for (int read = 0; read < 3; ++read) {
-        EXPECT_EQ(std::async(std::launch::async, [&] { return httpRead(byName(server, "/yulu/bh/x.txt")).bytes; }).get(),
-                  "1,2");
+        EXPECT_EQ(
+            std::async(std::launch::async, [&] { return httpRead(byName(server, "/yulu/bh/x.txt")).bytes; }).get(),
+            "1,2");
     }
     EXPECT_EQ(readInBackground(byName(server, "/yulu/bh/x.txt")), "1,2");
     EXPECT_TRUE(std::async(std::launch::async, [&] { return probeAnswers(byName(server, "/")); }).get());
@@ -214,6 +217,58 @@ TEST_F(FarLinkNamespace, ReadsSendTheirRequestInTheSynOnceTheServerGaveACookie) 
     ASSERT_EQ(requests.size(), 4u);
     EXPECT_EQ(requests[1], requests[0]);
     EXPECT_EQ(requests[2], requests[0]);
+}
+
+// A listener whose queue is full drops every SYN it is sent, with data or not,
+// as a server gone dark does; with no SYN cookies nothing answers for it.
+class FullListener {
+public:
+    FullListener() : socket_(::socket(AF_INET, SOCK_STREAM, 0)), filler_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(socket_, 0) != 0 ||
+            getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+            connect(filler_, reinterpret_cast<sockaddr*>(&address), length) != 0) {
+            throw std::runtime_error("cannot fill a loopback listener");
+        }
+        port_ = ntohs(address.sin_port);
+    }
+    ~FullListener() {
+        close(filler_);
+        close(socket_);
+    }
+    FullListener(const FullListener&) = delete;
+    FullListener& operator=(const FullListener&) = delete;
+
+    int port() const { return port_; }
+
+private:
+    int socket_;
+    int filler_;
+    int port_ = 0;
+};
+
+// With a cookie the kernel reports the connection made at once and sends the
+// SYN with the request: the handshake still has the connect limit, which is
+// longer than the one for silence, and the read ends there, no sooner.
+TEST_F(FarLinkNamespace, AServerThatTakesNoConnectionHasTheConnectLimitWithACookieToo) {
+    std::ofstream("/proc/sys/net/ipv4/tcp_fastopen") << (0x400 | 0x3);
+    std::ofstream("/proc/sys/net/ipv4/tcp_syncookies") << 0;
+    LoopbackServer cookieGiver({{"/", httpAnswer(200, "x")}});
+    ASSERT_EQ(httpRead(cookieGiver.url("/")).bytes, "x");
+    ASSERT_EQ(httpRead(cookieGiver.url("/")).bytes, "x");
+    ASSERT_GE(tcpExtCounter("TCPFastOpenActive"), 1) << "no cookie to send a SYN with data by";
+    FullListener dark;
+    const HttpLimits limits{3000ms, 300ms, 8s, 1000};
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(httpRead("http://127.0.0.1:" + std::to_string(dark.port()) + "/", limits).bytes, "");
+    const auto took = std::chrono::steady_clock::now() - start;
+
+    EXPECT_GE(took, limits.connectTimeout - 50ms) << "the wait for the handshake was cut at the silence limit";
+    EXPECT_LT(took, limits.connectTimeout + 1200ms);
 }
 
 }  // namespace
