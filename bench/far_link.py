@@ -113,6 +113,7 @@ class DelayLine:
             run(*in_namespace(namespace, ["ip", "addr", "add", f"{address}/24", "dev", tap]))
             run(*in_namespace(namespace, ["ip", "link", "set", tap, "up"]))
         run(*in_namespace(self.client, ["sysctl", "-qw", "net.ipv4.tcp_fastopen=1"]))
+        self.namespace = ClientNamespace(self)
 
     def spawn(self, command, **options):
         options = {"stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL, **options}
@@ -263,13 +264,24 @@ def random_number_aside(request):
 
 # ---- the widget --------------------------------------------------------------
 
+class ClientNamespace:
+    """The client's side of the line, as the desktops start a program in it."""
+
+    def __init__(self, line):
+        self.line = line
+
+    def command(self, command):
+        return in_namespace(self.line.client, command)
+
+
 class Widget:
     def __init__(self, program, line, desktop, maps, base):
         self.line, self.desktop, self.maps = line, desktop, maps
         env = dict(desktop.env, QINGCHUANG_SERVER_URL=base, QINGCHUANG_PROBE_URL=base)
+        command = desktop.launch_command(program, line.namespace)
         maps.forget()
         self.launched = time.perf_counter()
-        self.process = subprocess.Popen(in_namespace(line.client, [program]), env=env, stdin=subprocess.DEVNULL,
+        self.process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         mapped = maps.next_map(self.launched + 30)
         if mapped is None:
@@ -299,11 +311,15 @@ class Widget:
         time.sleep(0.1)
         before = self._shot()
         clicked = time.perf_counter()
-        self.desktop.tool("xdotool", "click", "1")
-        while time.perf_counter() - clicked < timeout:
-            if self._shot() != before:
-                return (time.perf_counter() - clicked) * 1000
-        return None
+        # xdotool lingers for 100 ms after its click: the watch starts at once.
+        press = subprocess.Popen(["xdotool", "click", "1"], env=self.desktop.env)
+        try:
+            while time.perf_counter() - clicked < timeout:
+                if self._shot() != before:
+                    return (time.perf_counter() - clicked) * 1000
+            return None
+        finally:
+            press.wait(10)
 
     def stop(self):
         stop(self.process)
@@ -342,7 +358,12 @@ def measure(program, line, server, desktop, maps, base, runs, clicks, first_run)
         widget = Widget(program, line, desktop, maps, base)
         try:
             time.sleep(2.5)  # the start-up's last reads and the online check
-            times = [t for t in (widget.click_ms() for _ in range(clicks)) if t is not None]
+            times = []
+            for _ in range(clicks):
+                times.append(widget.click_ms())
+                # Past the click's online check: a press during a wait is dropped.
+                time.sleep(1.0)
+            times = [t for t in times if t is not None]
             time.sleep(1.0)
         finally:
             widget.stop()
@@ -363,6 +384,8 @@ def main():
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--clicks", type=int, default=4)
     parser.add_argument("--drop-syn-data", action="store_true")
+    parser.add_argument("--windows", metavar="EXE",
+                        help="only the Windows program under Wine, against the server with Fast Open")
     parser.add_argument("--serve-names", action="store_true", help=argparse.SUPPRESS)
     options = parser.parse_args()
     if options.serve_names:
@@ -374,16 +397,24 @@ def main():
     if options.today:
         programs = {"today": os.path.join(os.path.abspath(options.today), "qingchuang"), **programs}
 
+    if options.windows:
+        programs = {"windows": os.path.abspath(options.windows)}
+        os.environ.setdefault("QC_WINE_TEMPLATE", os.path.join(os.path.dirname(programs["windows"]), "wine",
+                                                               "template"))
     work = tempfile.mkdtemp(prefix="qingchuang-far-")
     line = DelayLine(work)
-    desktop = Desktop()
+    if options.windows:
+        from wine import WineDesktop  # noqa: E402
+        desktop = WineDesktop()
+    else:
+        desktop = Desktop()
     maps = MapWatcher(desktop.env)
     server = None
     captures = {}
     rows = []
     try:
         server = Server(line, work)
-        for fast_open in () if options.drop_syn_data else (True, False):
+        for fast_open in () if options.drop_syn_data else (True,) if options.windows else (True, False):
             server.start(fast_open)
             capture = Capture(line, os.path.join(work, f"fast-open-{fast_open}.pcap"))
             for rtt in map(int, options.rtt.split(",")):
@@ -394,7 +425,7 @@ def main():
                             continue  # it never asks for Fast Open: the same as with it
                         startup, click, first, lookups = measure(program, line, server, desktop, maps, base,
                                                                  options.runs, options.clicks,
-                                                                 first_run=fast_open and version == "now")
+                                                                 first_run=fast_open and version != "today")
                         rows.append((rtt, measured, by, "on" if fast_open else "off", version, startup, first, click,
                                      lookups))
                         print_row(rows[-1], flush=True)
@@ -450,6 +481,9 @@ def print_table(rows):
 def check_requests(captures):
     """Every request sent with the server's Fast Open against those sent without it."""
     if set(captures) != {True, False}:
+        for fast_open, found in captures.items():
+            print(f"captured with the server's Fast Open {'on' if fast_open else 'off'}: {len(found)} requests, "
+                  f"{sum(1 for _, carried in found if carried)} of them in the SYN")
         return
     with_fo = [random_number_aside(head) for head, _ in captures[True]]
     without = [random_number_aside(head) for head, _ in captures[False]]
