@@ -18,7 +18,9 @@ tap keeps every request; at the end the requests with Fast Open are compared,
 byte for byte with the quotation number aside, with those without it.
 
 With --drop-syn-data it measures only what the kernel's fallback costs where
-the network drops every SYN that carries data, at R = 150 ms by name.
+the network drops every SYN that carries data, at R = 150 ms by name: the
+switches are then joined by a line of the script's own (two vde_plug streams),
+which wirefilter cannot be told to be.
 """
 
 import argparse
@@ -89,6 +91,39 @@ def serve_names(address, name, answer):
 
 # ---- the line ----------------------------------------------------------------
 
+def is_syn_with_data(frame):
+    if len(frame) < 54 or frame[12:14] != b"\x08\x00" or frame[23] != 6:
+        return False
+    ip_length, total = (frame[14] & 0x0F) * 4, struct.unpack("!H", frame[16:18])[0]
+    tcp = frame[14 + ip_length:14 + total]
+    return tcp[13] & 0x12 == 0x02 and len(tcp) > (tcp[12] >> 4) * 4
+
+
+def carry(source, sink, delay, drops):
+    """One way of a line between two vde_plug streams (each frame after its two-byte
+    length): every frame `delay` seconds later, SYNs with data dropped when `drops`."""
+    queue = collections.deque()
+    ready = threading.Condition()
+
+    def deliver():
+        while True:
+            with ready:
+                while not queue:
+                    ready.wait()
+                due, frame = queue.popleft()
+            time.sleep(max(0.0, due - time.monotonic()))
+            sink.write(struct.pack("!H", len(frame)) + frame)
+
+    threading.Thread(target=deliver, daemon=True).start()
+    while len(head := source.read(2)) == 2:
+        frame = source.read(struct.unpack("!H", head)[0])
+        if drops and is_syn_with_data(frame):
+            continue
+        with ready:
+            queue.append((time.monotonic() + delay, frame))
+            ready.notify()
+
+
 class DelayLine:
     """Two namespaces, a switch and a tap in each, and wirefilter between the switches."""
 
@@ -136,20 +171,20 @@ class DelayLine:
         found = re.search(r"time=([\d.]+) ms", answer.stdout)
         return float(found.group(1)) if found else None
 
-    def drop_syn_data(self, on):
-        """Drops every SYN with more than a few bytes of payload on its way out of the client."""
-        run(*in_namespace(self.client, ["tc", "qdisc", "del", "dev", "tapc", "root"]), check=False)
-        if not on:
-            return
-        tc = lambda *a: run(*in_namespace(self.client, ["tc", *a]))  # noqa: E731
-        tc("qdisc", "add", "dev", "tapc", "root", "handle", "1:", "prio")
-        tc("qdisc", "add", "dev", "tapc", "parent", "1:3", "handle", "30:", "netem", "loss", "100%")
-        syn = ["match", "ip", "protocol", "6", "0xff", "match", "u8", "0x02", "0x02", "at", "nexthdr+13"]
-        # IP packets under 128 bytes (a bare SYN with its options) pass; a longer SYN holds data.
-        tc("filter", "add", "dev", "tapc", "parent", "1:", "prio", "1", "protocol", "ip", "u32", *syn,
-           "match", "u16", "0", "0xff80", "at", "2", "flowid", "1:1")
-        tc("filter", "add", "dev", "tapc", "parent", "1:", "prio", "2", "protocol", "ip", "u32", *syn,
-           "flowid", "1:3")
+    def drop_syn_data(self, rtt_ms):
+        """Joins the switches by a line of our own in wirefilter's place, as long and
+        dropping every SYN from the client that carries data. (wirefilter cannot tell
+        packets apart, and tc's netem and u32 need kernel modules that may be absent.)"""
+        if self.filter is not None:
+            stop(self.filter)
+            self.filter = None
+        client, server = (subprocess.Popen(["vde_plug", f"vde://{self.work}/{tap}.ctl"], stdin=subprocess.PIPE,
+                                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, bufsize=0)
+                          for tap in ("tapc", "taps"))
+        self.processes += [client, server]
+        for source, sink, drops in ((client, server, True), (server, client, False)):
+            threading.Thread(target=carry, args=(source.stdout, sink.stdin, rtt_ms / 2000, drops), daemon=True).start()
+        wait_for(lambda: self.ping_ms() is not None, "our line to carry a ping", timeout=20)
 
     def flush_cookies(self):
         run(*in_namespace(self.client, ["ip", "tcp_metrics", "flush", "all"]), check=False)
@@ -347,7 +382,7 @@ def stop(process):
             process.wait(5)
 
 
-def measure(program, line, server, desktop, maps, base, runs, clicks, first_run):
+def measure(program, line, server, desktop, maps, base, runs, clicks, first_run, each_startup=False):
     """Start-up and click times over `runs` launches; the first run after a flush of the
     client's Fast Open cookies apart, when first_run."""
     startups, click_times, first = [], [], None
@@ -367,6 +402,9 @@ def measure(program, line, server, desktop, maps, base, runs, clicks, first_run)
             time.sleep(1.0)
         finally:
             widget.stop()
+        if each_startup:
+            print(f"  start-up {launch + 1}: {widget.startup_ms:.0f} ms, clicks {[round(t) for t in times]}",
+                  flush=True)
         if first_run and launch == 0:
             first = widget.startup_ms
         else:
@@ -434,15 +472,15 @@ def main():
             server.start(True)
             line.set_round_trip(150)
             # Once to fetch the cookie the dropped SYNs will carry, as a returning reader has.
-            line.drop_syn_data(False)
+            line.flush_cookies()
             Widget(programs["now"], line, desktop, maps, base := f"http://{SERVER_NAME}/").stop()
-            line.drop_syn_data(True)
-            for version, program in programs.items():
+            line.drop_syn_data(150)
+            for version, program in reversed(programs.items()):
                 startup, click, first, lookups = measure(program, line, server, desktop, maps, base,
-                                                         options.runs, options.clicks, first_run=False)
+                                                         options.runs, options.clicks, first_run=False,
+                                                         each_startup=True)
                 rows.append((150, 150, "name, SYN data dropped", "on", version, startup, first, click, lookups))
                 print_row(rows[-1], flush=True)
-            line.drop_syn_data(False)
     finally:
         if server is not None:
             server.close()
@@ -453,6 +491,8 @@ def main():
     print_table(rows)
     print()
     check_requests(captures)
+    asked = collections.Counter(" ".join(line.split()[1:]) for line in server.queries)
+    print("the name server was asked (name, query type): " + ", ".join(f"{q} ×{n}" for q, n in asked.most_common()))
     shutil.rmtree(work, ignore_errors=True)
 
 

@@ -1,6 +1,12 @@
 #include "runtime/net/curl_easy.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <array>
+#include <atomic>
 #include <mutex>
 
 namespace qc::net {
@@ -46,6 +52,23 @@ CURLSH* sharedLookups() {
     return lookups->share();
 }
 
+// Some networks drop a SYN that carries data, and the kernel then sends the
+// SYN again without it a second later, each time: after one such connection
+// the program connects as it did before Fast Open, for the rest of its run.
+std::atomic<bool> fastOpenGetsThrough = true;
+
+bool synDataWentUnanswered(curl_socket_t socket) {
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    return getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 && info.tcpi_total_retrans > 0 &&
+           (info.tcpi_options & TCPI_OPT_SYN_DATA) == 0;
+}
+
+int closeNotingFastOpen(void*, curl_socket_t socket) {
+    if (synDataWentUnanswered(socket)) fastOpenGetsThrough = false;
+    return close(socket);
+}
+
 // The longest libcurl sleeps between two looks at its transfer, and so how
 // late a silent server is noticed; a stop wakes it at once.
 constexpr int pollLimitMs = 1000;
@@ -61,7 +84,8 @@ CurlEasy makeCurlEasy() {
     if (CURLSH* share = sharedLookups()) curl_easy_setopt(handle.get(), CURLOPT_SHARE, share);
     // The request rides in the SYN where the server has given us its cookie,
     // which saves a round trip per read; elsewhere the kernel connects as ever.
-    curl_easy_setopt(handle.get(), CURLOPT_TCP_FASTOPEN, 1L);
+    curl_easy_setopt(handle.get(), CURLOPT_TCP_FASTOPEN, fastOpenGetsThrough ? 1L : 0L);
+    curl_easy_setopt(handle.get(), CURLOPT_CLOSESOCKETFUNCTION, closeNotingFastOpen);
     return handle;
 }
 

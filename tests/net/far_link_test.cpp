@@ -250,17 +250,35 @@ private:
     int port_ = 0;
 };
 
+// A server that never answers a SYN, once the program holds its cookie. These
+// end Fast Open for the process, so they run in one of their own.
+class FarLinkDarkServer : public FarLinkNamespace {
+protected:
+    void SetUp() override {
+        FarLinkNamespace::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_EQ(httpRead(cookieGiver.url("/")).bytes, "x");
+    }
+
+    // Before the servers, which take it when they start to listen; only in
+    // the namespace, never the machine's own.
+    struct NamespaceSettings {
+        NamespaceSettings() {
+            if (std::getenv("QC_OWN_NAME_SERVER_NAMESPACE") == nullptr) return;
+            std::ofstream("/proc/sys/net/ipv4/tcp_fastopen") << (0x400 | 0x3);
+            std::ofstream("/proc/sys/net/ipv4/tcp_syncookies") << 0;
+        }
+    } settings;
+    LoopbackServer cookieGiver{{{"/", httpAnswer(200, "x")}}};
+    FullListener dark;
+};
+
 // With a cookie the kernel reports the connection made at once and sends the
 // SYN with the request: the handshake still has the connect limit, which is
 // longer than the one for silence, and the read ends there, no sooner.
-TEST_F(FarLinkNamespace, AServerThatTakesNoConnectionHasTheConnectLimitWithACookieToo) {
-    std::ofstream("/proc/sys/net/ipv4/tcp_fastopen") << (0x400 | 0x3);
-    std::ofstream("/proc/sys/net/ipv4/tcp_syncookies") << 0;
-    LoopbackServer cookieGiver({{"/", httpAnswer(200, "x")}});
-    ASSERT_EQ(httpRead(cookieGiver.url("/")).bytes, "x");
+TEST_F(FarLinkDarkServer, IsWaitedForTheConnectLimitWithACookieToo) {
     ASSERT_EQ(httpRead(cookieGiver.url("/")).bytes, "x");
     ASSERT_GE(tcpExtCounter("TCPFastOpenActive"), 1) << "no cookie to send a SYN with data by";
-    FullListener dark;
     const HttpLimits limits{3000ms, 300ms, 8s, 1000};
 
     const auto start = std::chrono::steady_clock::now();
@@ -269,6 +287,19 @@ TEST_F(FarLinkNamespace, AServerThatTakesNoConnectionHasTheConnectLimitWithACook
 
     EXPECT_GE(took, limits.connectTimeout - 50ms) << "the wait for the handshake was cut at the silence limit";
     EXPECT_LT(took, limits.connectTimeout + 1200ms);
+}
+
+// Where SYNs with data are lost, each costs the kernel's second before it
+// sends the SYN again without: one such loss, and the reads go as before.
+TEST_F(FarLinkDarkServer, AfterASynWithDataWentUnansweredTheReadsAskNoMoreForFastOpen) {
+    httpRead("http://127.0.0.1:" + std::to_string(dark.port()) + "/", {1500ms, 300ms, 3s, 1000});
+    const long before = tcpExtCounter("TCPFastOpenPassive");
+
+    EXPECT_EQ(httpRead(cookieGiver.url("/")).bytes, "x");
+    EXPECT_TRUE(probeAnswers(cookieGiver.url("/")));
+
+    EXPECT_EQ(tcpExtCounter("TCPFastOpenPassive"), before) << "a read still put its request in the SYN";
+    EXPECT_EQ(cookieGiver.requests().size(), 3u);
 }
 
 }  // namespace
