@@ -2,6 +2,8 @@
 """The widget far from its server: start-up and click times behind a delay line.
 
     python3 bench/far_link.py [BUILD_DIR] [--today OLD_BUILD_DIR] [--rtt 50,100,150] [--runs 3] [--clicks 4]
+    python3 bench/far_link.py --windows build-windows/qingchuang.exe
+    python3 bench/far_link.py [BUILD_DIR] [--today OLD_BUILD_DIR] --drop-syn-data
 
 Needs root and `scripts/install-deps.sh far-link`. Builds the line itself: two
 network namespaces, each with a vde_switch and its tap, joined by wirefilter
@@ -15,12 +17,17 @@ and from a click on the bottom bar to the new quotation drawn, against n·R and
 n·2R (n = 5 round trips at start-up before the window, 1 for a click); the first
 run after the client's cookies are flushed stands apart. tcpdump on the server's
 tap keeps every request; at the end the requests with Fast Open are compared,
-byte for byte with the quotation number aside, with those without it.
+byte for byte with the quotation number aside, with those without it, and the
+name server says what it was asked. --today runs a build of the program from
+before Fast Open and the shared lookups beside it; --windows runs the Windows
+program under Wine (the Wine prefix beside it, as scripts/build-windows.sh
+makes it) against the server with Fast Open.
 
 With --drop-syn-data it measures only what the kernel's fallback costs where
 the network drops every SYN that carries data, at R = 150 ms by name: the
 switches are then joined by a line of the script's own (two vde_plug streams),
-which wirefilter cannot be told to be.
+which wirefilter cannot be told to be (tc's netem and u32 filters would need
+kernel modules that not every machine has).
 """
 
 import argparse
