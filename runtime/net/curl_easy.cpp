@@ -1,7 +1,7 @@
 #include "runtime/net/curl_easy.h"
 
+#include <linux/tcp.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -55,17 +55,18 @@ CURLSH* sharedLookups() {
 // Some networks drop a SYN that carries data, and the kernel then sends the
 // SYN again without it a second later, each time: after one such connection
 // the program connects as it did before Fast Open, for the rest of its run.
+// (A server that merely ignores the data costs nothing: it is sent at once.)
 std::atomic<bool> fastOpenGetsThrough = true;
 
-bool synDataWentUnanswered(curl_socket_t socket) {
+bool synWithDataWasLost(curl_socket_t socket) {
     tcp_info info{};
     socklen_t length = sizeof info;
-    return getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 && info.tcpi_total_retrans > 0 &&
-           (info.tcpi_options & TCPI_OPT_SYN_DATA) == 0;
+    return getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 &&
+           info.tcpi_fastopen_client_fail == TFO_SYN_RETRANSMITTED;
 }
 
 int closeNotingFastOpen(void*, curl_socket_t socket) {
-    if (synDataWentUnanswered(socket)) fastOpenGetsThrough = false;
+    if (synWithDataWasLost(socket)) fastOpenGetsThrough = false;
     return close(socket);
 }
 

@@ -221,6 +221,7 @@ TEST_F(FarLinkNamespace, ReadsSendTheirRequestInTheSynOnceTheServerGaveACookie) 
 
 // A listener whose queue is full drops every SYN it is sent, with data or not,
 // as a server gone dark does; with no SYN cookies nothing answers for it.
+// Its connections are never served.
 class FullListener {
 public:
     FullListener() : socket_(::socket(AF_INET, SOCK_STREAM, 0)), filler_(::socket(AF_INET, SOCK_STREAM, 0)) {
@@ -236,9 +237,14 @@ public:
         port_ = ntohs(address.sin_port);
     }
     ~FullListener() {
+        if (taken_ >= 0) close(taken_);
         close(filler_);
         close(socket_);
     }
+
+    // Makes room for one connection more, as a network that lost the first
+    // SYN lets the next one through.
+    void makeRoom() { taken_ = accept(socket_, nullptr, nullptr); }
     FullListener(const FullListener&) = delete;
     FullListener& operator=(const FullListener&) = delete;
 
@@ -248,6 +254,7 @@ private:
     int socket_;
     int filler_;
     int port_ = 0;
+    int taken_ = -1;
 };
 
 // A server that never answers a SYN, once the program holds its cookie. These
@@ -291,8 +298,13 @@ TEST_F(FarLinkDarkServer, IsWaitedForTheConnectLimitWithACookieToo) {
 
 // Where SYNs with data are lost, each costs the kernel's second before it
 // sends the SYN again without: one such loss, and the reads go as before.
-TEST_F(FarLinkDarkServer, AfterASynWithDataWentUnansweredTheReadsAskNoMoreForFastOpen) {
-    httpRead("http://127.0.0.1:" + std::to_string(dark.port()) + "/", {1500ms, 300ms, 3s, 1000});
+TEST_F(FarLinkDarkServer, AfterASynWithDataWasLostTheReadsAskNoMoreForFastOpen) {
+    auto read = std::async(std::launch::async, [this] {
+        return httpRead("http://127.0.0.1:" + std::to_string(dark.port()) + "/", {3s, 300ms, 4s, 1000});
+    });
+    std::this_thread::sleep_for(300ms);
+    dark.makeRoom();
+    read.get();
     const long before = tcpExtCounter("TCPFastOpenPassive");
 
     EXPECT_EQ(httpRead(cookieGiver.url("/")).bytes, "x");
