@@ -7,6 +7,7 @@
 #   install-deps.sh windows          cross-build the Windows program and its tests, run them under Wine
 #   install-deps.sh windows-package  cross-build the Windows downloads
 #   install-deps.sh test             everything the tests need (all of the above and more)
+#   install-deps.sh far-link         bench/far_link.py: the widget behind a delay line
 # Packages come without their recommendations, and no system service is enabled or started:
 # the tests' nginx is unpacked into the build tree instead of installed.
 set -euo pipefail
@@ -41,7 +42,10 @@ windows_package=("${build[@]}" g++-mingw-w64-x86-64-posix nsis python3)
 # Its tests drive the program under Wine on Xvfb displays (with trayer, openbox and icewm),
 # inside network namespaces, and install the downloads in a fresh prefix.
 desktop=(python3 xvfb xauth xdotool x11-utils x11-xserver-utils xclip imagemagick trayer openbox icewm iproute2 util-linux
-    fonts-wqy-microhei)
+    fonts-wqy-microhei
+    # Two monitors as a PC has them, an output and a CRTC each, which is all that Wine 10, mutter
+    # and xfwm4 read (Xvfb has one output, split into monitors only for RandR 1.5's readers)
+    xserver-xorg-core xserver-xorg-video-dummy)
 windows=("${windows_package[@]}" googletest "${wine[@]}" "${desktop[@]}")
 test=("${package[@]}" "${windows[@]}"
     libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev
@@ -62,6 +66,11 @@ test=("${package[@]}" "${windows[@]}"
     # the accessibility bus, a client that walks it, and the screen reader whose log the tests read
     at-spi2-core python3-pyatspi orca)
 
+# The far-link benchmark's delay line (vde_switch and wirefilter), its capture of the
+# requests, and the widget on Xvfb with the unpacked nginx serving the site.
+far_link=("${run[@]}" "${desktop[@]}" vde2 tcpdump iproute2 iputils-ping x11-utils x11-apps
+    libpcre2-8-0 "libssl3$t64" zlib1g libcrypt1)
+
 set_name="${1:-test}"
 case "$set_name" in
 run) packages=("${run[@]}") ;;
@@ -70,8 +79,9 @@ package) packages=("${package[@]}") ;;
 windows) packages=("${windows[@]}") ;;
 windows-package) packages=("${windows_package[@]}") ;;
 test) packages=("${test[@]}") ;;
+far-link) packages=("${far_link[@]}") ;;
 *)
-    echo "usage: $0 run|assets|package|windows|windows-package|test" >&2
+    echo "usage: $0 run|assets|package|windows|windows-package|test|far-link" >&2
     exit 2
     ;;
 esac
@@ -95,7 +105,7 @@ fi
 
 # The packaging tests and benchmarks serve the site with Debian's nginx and its mime.types,
 # from an unpacked copy: installing the package would enable a web server at boot.
-if [ "$set_name" = test ]; then
+if [ "$set_name" = test ] || [ "$set_name" = far-link ]; then
     nginx_root="$root/build-tools/nginx"
     if [ ! -x "$nginx_root/usr/sbin/nginx" ]; then
         update_once

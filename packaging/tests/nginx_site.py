@@ -39,11 +39,11 @@ http {{
 """
 
 
-def site_conf(www, port):
+def site_conf(www, port, address="127.0.0.1"):
     """The shipped server block with only its address and directory put in place."""
     text = SITE_CONF.read_text()
-    replacements = [(r"^(\s*)listen 80;$", rf"\g<1>listen 127.0.0.1:{port};"),
-                    (r"^\s*listen \[::\]:80;\n", ""),
+    replacements = [(r"^(\s*)listen 80( [^;]*)?;$", rf"\g<1>listen {address}:{port}\g<2>;"),
+                    (r"^\s*listen \[::\]:80( [^;]*)?;\n", ""),
                     (r"^(\s*)root \S+;$", rf"\g<1>root {www};")]
     for pattern, replacement in replacements:
         text, count = re.subn(pattern, replacement, text, flags=re.MULTILINE)

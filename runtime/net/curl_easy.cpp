@@ -1,5 +1,14 @@
 #include "runtime/net/curl_easy.h"
 
+#include <linux/tcp.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <mutex>
+
 namespace qc::net {
 namespace {
 
@@ -7,6 +16,58 @@ namespace {
 bool curlReady() {
     static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     return ready;
+}
+
+// One name lookup serves every read of the program, as long as libcurl keeps
+// an answer: a far server's start-up would otherwise pay for one per file.
+// The reads run on the GUI thread (the background page) and on the wait's
+// worker at once, so each part of the share has a lock of its own.
+class SharedLookups {
+public:
+    SharedLookups() : share_(curl_share_init()) {
+        if (!share_) return;
+        curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, lock);
+        curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, unlock);
+        curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    }
+
+    CURLSH* share() const { return share_; }
+
+private:
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
+        static_cast<SharedLookups*>(self)->locks_.at(static_cast<std::size_t>(data)).lock();
+    }
+    static void unlock(CURL*, curl_lock_data data, void* self) {
+        static_cast<SharedLookups*>(self)->locks_.at(static_cast<std::size_t>(data)).unlock();
+    }
+
+    std::array<std::mutex, CURL_LOCK_DATA_LAST> locks_;
+    CURLSH* share_;
+};
+
+// Never freed: a read given up at exit may still hold the share.
+CURLSH* sharedLookups() {
+    static const SharedLookups* const lookups = new SharedLookups;
+    return lookups->share();
+}
+
+// Some networks drop a SYN that carries data, and the kernel then sends the
+// SYN again without it a second later, each time: after one such connection
+// the program connects as it did before Fast Open, for the rest of its run.
+// (A server that merely ignores the data costs nothing: it is sent at once.)
+std::atomic<bool> fastOpenGetsThrough = true;
+
+bool synWithDataWasLost(curl_socket_t socket) {
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    return getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 &&
+           info.tcpi_fastopen_client_fail == TFO_SYN_RETRANSMITTED;
+}
+
+int closeNotingFastOpen(void*, curl_socket_t socket) {
+    if (synWithDataWasLost(socket)) fastOpenGetsThrough = false;
+    return close(socket);
 }
 
 // The longest libcurl sleeps between two looks at its transfer, and so how
@@ -19,7 +80,14 @@ CurlEasy makeCurlEasy() {
     if (!curlReady()) {
         return nullptr;
     }
-    return CurlEasy(curl_easy_init());
+    CurlEasy handle(curl_easy_init());
+    if (!handle) return nullptr;
+    if (CURLSH* share = sharedLookups()) curl_easy_setopt(handle.get(), CURLOPT_SHARE, share);
+    // The request rides in the SYN where the server has given us its cookie,
+    // which saves a round trip per read; elsewhere the kernel connects as ever.
+    curl_easy_setopt(handle.get(), CURLOPT_TCP_FASTOPEN, fastOpenGetsThrough ? 1L : 0L);
+    curl_easy_setopt(handle.get(), CURLOPT_CLOSESOCKETFUNCTION, closeNotingFastOpen);
+    return handle;
 }
 
 CurlHeaders makeHeaders(const char* header) {

@@ -36,7 +36,8 @@ struct CurlStringDeleter {
 using CurlString = std::unique_ptr<char, CurlStringDeleter>;
 
 // A fresh easy handle; the library is initialised on first use. Null when
-// libcurl cannot start or allocate one.
+// libcurl cannot start or allocate one. It asks for TCP Fast Open and looks
+// names up in the cache that every handle of the program shares.
 CurlEasy makeCurlEasy();
 
 // One-line header list.

@@ -1,5 +1,9 @@
 #include "runtime/net/http_read.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -23,6 +27,11 @@ struct Body {
     std::string bytes;
     std::size_t cap;
     std::chrono::milliseconds stallTimeout;
+    std::chrono::milliseconds connectTimeout;
+    // When this hop began: its connect limit counts from here.
+    Clock::time_point hopStarted;
+    // The hop's socket, once made.
+    curl_socket_t socket = CURL_SOCKET_BAD;
     // When the server last sent a byte, or the connection was made; none
     // while a connection is being made, which the connect limit bounds.
     Clock::time_point lastHeard;
@@ -82,12 +91,34 @@ int noteConnection(void* target, char*, char*, int, int) {
     return CURL_PREREQFUNC_OK;
 }
 
+int noteSocket(void* target, curl_socket_t socket, curlsocktype) {
+    static_cast<Body*>(target)->socket = socket;
+    return CURL_SOCKOPT_OK;
+}
+
+// With a Fast Open cookie the kernel reports a connection at once and makes
+// it with the request's first bytes: the handshake is then still going on.
+bool handshakeGoesOn(curl_socket_t socket) {
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    return socket != CURL_SOCKET_BAD && getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 &&
+           info.tcpi_state == TCP_SYN_SENT;
+}
+
 // libcurl's own low-speed check averages over several seconds, so a server
 // that sent a little and then fell silent would be waited for twice as long.
+// A handshake that goes on after libcurl took the connection as made keeps
+// the connect limit, and the silence is counted from its end.
 int abortWhenSilent(void* target, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto& body = *static_cast<const Body*>(target);
+    auto& body = *static_cast<Body*>(target);
     const bool connected = body.lastHeard != Clock::time_point{};
-    return connected && Clock::now() - body.lastHeard >= body.stallTimeout ? 1 : 0;
+    if (!connected) return 0;
+    const auto now = Clock::now();
+    if (handshakeGoesOn(body.socket)) {
+        body.lastHeard = now;
+        return now - body.hopStarted >= body.connectTimeout ? 1 : 0;
+    }
+    return now - body.lastHeard >= body.stallTimeout ? 1 : 0;
 }
 
 // The address a read asks for, the fragment dropped.
@@ -124,6 +155,8 @@ void aim(Request& request) {
     curl_easy_setopt(handle, CURLOPT_PATH_AS_IS, 1L);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(left.count(), 1)));
     request.body.lastHeard = {};
+    request.body.hopStarted = Clock::now();
+    request.body.socket = CURL_SOCKET_BAD;
 }
 
 // After a transfer: aims the request at where its answer redirected, when
@@ -148,7 +181,8 @@ std::unique_ptr<Request> prepare(const Text& url, const HttpLimits& limits) {
         return nullptr;
     }
     auto request = std::make_unique<Request>(Request{net::makeCurlEasy(), net::makeHeaders("Accept: */*"),
-                                                     Body{{}, limits.maxBodyBytes, limits.stallTimeout, {}},
+                                                     Body{{}, limits.maxBodyBytes, limits.stallTimeout,
+                                                          limits.connectTimeout},
                                                      limits, std::move(*address)});
     if (!request->curl) {
         return nullptr;
@@ -173,6 +207,8 @@ std::unique_ptr<Request> prepare(const Text& url, const HttpLimits& limits) {
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &request->body);
     curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, noteConnection);
     curl_easy_setopt(handle, CURLOPT_PREREQDATA, &request->body);
+    curl_easy_setopt(handle, CURLOPT_SOCKOPTFUNCTION, noteSocket);
+    curl_easy_setopt(handle, CURLOPT_SOCKOPTDATA, &request->body);
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, abortWhenSilent);
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &request->body);
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runtime/qt/x11_connection.h"
+#include "runtime/window_placement.h"
 
 namespace qc {
 namespace {
@@ -34,6 +35,21 @@ std::vector<Rect> perMonitorWorkAreas() {
     return areas;
 }
 
+// The window manager's one work area of the current desktop for the whole X
+// screen, all monitors together; empty when it gives none.
+Rect wholeScreenWorkArea() {
+    xcb_connection_t* connection = x11Connection();
+    if (!connection) return {};
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (!screen) return {};
+    const auto desktop = rootCardinals(connection, screen->root, "_NET_CURRENT_DESKTOP");
+    const auto values = rootCardinals(connection, screen->root, "_NET_WORKAREA");
+    const std::size_t at = 4 * (desktop.empty() ? 0 : desktop.front());
+    if (at + 4 > values.size()) return {};
+    return {static_cast<int>(values[at]), static_cast<int>(values[at + 1]), static_cast<int>(values[at + 2]),
+            static_cast<int>(values[at + 3])};
+}
+
 bool within(const Rect& inner, const Rect& outer) {
     return inner.left >= outer.left && inner.top >= outer.top &&
            0LL + inner.left + inner.width <= 0LL + outer.left + outer.width &&
@@ -50,10 +66,16 @@ std::vector<Rect> monitorScreens() {
 
 Rect primaryMonitor() { return toRect(QGuiApplication::primaryScreen()->geometry()); }
 
+Rect primaryWorkArea() { return workAreaOf(primaryMonitor()); }
+
 Rect workAreaOf(const Rect& screen) {
     for (const Rect& area : perMonitorWorkAreas()) {
         if (within(area, screen)) return area;
     }
+    // Qt gives a monitor among several its whole geometry; the panels along the
+    // screen's outer edges are in the window manager's area for all of them.
+    const Rect shared = intersection(wholeScreenWorkArea(), screen);
+    if (shared.width > 0 && shared.height > 0) return shared;
     return toolkitWorkAreaOf(screen);
 }
 

@@ -98,8 +98,8 @@ int QtRuntime::runMessageLoop() {
 
 void QtRuntime::makeWindow(const Form& form) {
     window_ = std::make_unique<FormWindow>(form.window, [this] { destroyWindow(); });
-    // In the middle of the primary monitor, wherever it stands among the others.
-    const Rect start = centredOn(primaryMonitor(), form.window.width, form.window.height);
+    // In the middle of the primary monitor's work area, wherever it stands among the others.
+    const Rect start = centredOn(primaryWorkArea(), form.window.width, form.window.height);
     window_->setLogicalGeometry(QRect(start.left, start.top, start.width, start.height));
     window_->winId();  // a native window now, placed where the program put it
 }

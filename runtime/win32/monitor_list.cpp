@@ -22,4 +22,15 @@ Rect handlerScreenAround(const Rect& shown) {
     return handlerScreen(monitors, monitorOf(monitors, shown));
 }
 
+Rect primaryWorkArea(const DisplayScale& scale) {
+    MONITORINFO primary{};
+    primary.cbSize = sizeof primary;
+    primary.rcWork = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &primary);
+    const RECT& area = primary.rcWork;
+    const int left = scale.formUnitAt(area.left);
+    const int top = scale.formUnitAt(area.top);
+    return {left, top, scale.formUnitAt(area.right) - left, scale.formUnitAt(area.bottom) - top};
+}
+
 }  // namespace qc::win32

@@ -191,11 +191,10 @@ void Win32Runtime::makeWindow(const Form& form) {
         return decoded;
     });
     // Made on the primary monitor, at (0, 0), at its scale (the system's,
-    // since the user signed in); centred there in form units.
+    // since the user signed in); centred on its work area in form units.
     scale_ = DisplayScale(static_cast<int>(GetDpiForSystem()));
     const int screen = GetSystemMetrics(SM_CXSCREEN);
-    const Rect centred = centredOn({0, 0, scale_.screenFormUnits(screen), scale_.formUnitAt(GetSystemMetrics(SM_CYSCREEN))},
-                                   settings.width, settings.height);
+    const Rect centred = centredOn(primaryWorkArea(scale_), settings.width, settings.height);
     windowShown_ = scale_.windowPixels(centred, screen);
     windowForm_ = formUnitsOf(windowShown_);
     window_ = CreateWindowExW(exStyle, windowClassName, toWide(settings.title).c_str(), style, windowShown_.left,

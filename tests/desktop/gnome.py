@@ -45,6 +45,8 @@ class GnomeDesktop(Desktop):
     """GNOME Shell on Wayland (`wayland=True`) or on X11, with its own session and system buses."""
 
     wayland = False
+    # mutter on X11 reads RandR's outputs and CRTCs, and drops the monitors it did not make.
+    monitors_as_outputs = True
 
     def __init__(self, wayland=False, monitors=()):
         self.wayland = wayland
@@ -84,7 +86,7 @@ class GnomeDesktop(Desktop):
                              None), "Xwayland's authority file")
             self.env["WAYLAND_DISPLAY"] = "wayland-0"
         else:
-            self.display = self.env["DISPLAY"] = self._start_xvfb()
+            self._start_display()
             self._spawn(["gnome-shell", "--x11", "--replace", "--sm-disable"], "gnome-shell")
         wait_until(lambda: "(true, 'true')" in self.shell_eval("global.context.unsafe_mode"),
                    "the shell to answer in unsafe mode", timeout=30)
@@ -95,9 +97,21 @@ class GnomeDesktop(Desktop):
         self.shell_eval("Main.overview.hide()")
         wait_until(lambda: "(true, 'false')" in self.shell_eval("Main.overview.visible || Main.overview.animationInProgress"),
                    "the overview to close")
+        if self.monitors and not self.wayland:
+            # mutter lays the monitors out anew at its start, the primary leftmost; a change it did
+            # not make, as the user's in the display settings, it keeps.
+            self._set_outputs()
+            primary = next(rect for _, rect, is_primary in self.monitors if is_primary)
+            wait_until(lambda: self._top_bar_on(primary), "the top bar on the primary monitor")
         if self.wayland:
             self.shell_eval("global.qcPointer = imports.gi.Clutter.get_default_backend().get_default_seat()"
                             ".create_virtual_device(imports.gi.Clutter.InputDeviceType.POINTER_DEVICE)")
+
+    def _top_bar_on(self, monitor):
+        """Whether mutter's work area of `monitor` starts below the monitor's top, as under its bar."""
+        found = re.findall(r"\d+", self.tool("xprop", "-root", "_GTK_WORKAREAS_D0").partition("=")[2])
+        areas = [tuple(map(int, found[at:at + 4])) for at in range(0, len(found) - 3, 4)]
+        return any(left == monitor[0] and top > monitor[1] for left, top, _, _ in areas)
 
     def _xwayland_display(self):
         with open(os.path.join(self.root, "gnome-shell.log"), errors="replace") as log:

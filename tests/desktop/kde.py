@@ -9,7 +9,7 @@ class KwinDesktop(Desktop):
 
     def _start(self, tray, window_manager):
         self._prepare()
-        self.display = self.env["DISPLAY"] = self._start_xvfb()
+        self._start_display()
         self.start_bus()
         self.env["QT_QPA_PLATFORM"] = "xcb"
         self._spawn(["kwin_x11", "--replace"], "kwin")

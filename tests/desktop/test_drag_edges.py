@@ -12,16 +12,20 @@ from waits import wait_until
 from xdisplay import SCREEN_SIZE, is_whitish
 
 SITE = quote_site("1", {"1": "千里之行，始于足下。"})
-START = ((SCREEN_SIZE[0] - WINDOW_SIZE[0]) // 2, (SCREEN_SIZE[1] - WINDOW_SIZE[1]) // 2)
 SCREEN_WIDTH = SCREEN_SIZE[0]
 STRIP = 3
-# edge, drag of the title label, hidden place, a point on the 3-pixel strip, revealed place
-EDGES = (
-    ("left", (-800, 0), (STRIP - WINDOW_SIZE[0], START[1]), (1, START[1] + 100), (0, START[1])),
-    ("right", (800, 0), (SCREEN_WIDTH - STRIP, START[1]), (SCREEN_WIDTH - 2, START[1] + 100),
-     (SCREEN_WIDTH - 360, START[1])),
-    ("top", (0, -430), (START[0], STRIP - WINDOW_SIZE[1]), (START[0] + 100, 1), (START[0], 0)),
-)
+
+
+def edges_from(start):
+    """edge, drag of the title label, hidden place, a point on the 3-pixel strip, revealed place"""
+    return (
+        ("left", (-800, 0), (STRIP - WINDOW_SIZE[0], start[1]), (1, start[1] + 100), (0, start[1])),
+        ("right", (800, 0), (SCREEN_WIDTH - STRIP, start[1]), (SCREEN_WIDTH - 2, start[1] + 100),
+         (SCREEN_WIDTH - 360, start[1])),
+        ("top", (0, -430), (start[0], STRIP - WINDOW_SIZE[1]), (start[0] + 100, 1), (start[0], 0)),
+    )
+
+
 GRIP = (70, 15)  # on the title label, far enough in that the left drag stays on screen
 # How long a user who comes to the window rests there before going: a moment, as a hand does,
 # and longer than the compositor takes to look at the grown window again (a frame or two).
@@ -30,6 +34,12 @@ REST = 0.3
 
 class EdgeHide:
     """The cases, for a desktop with or without a window manager."""
+
+    @property
+    def start(self):
+        """Where the window opens: in the middle of the work area that panels leave."""
+        left, top, width, height = self.desktop.work_area()
+        return (left + (width - WINDOW_SIZE[0]) // 2, top + (height - WINDOW_SIZE[1]) // 2)
 
     def shown_pixels(self, program):
         """The size of the window's part on the screen, whether its real window
@@ -41,10 +51,10 @@ class EdgeHide:
         for handle, point in (("透明标签1", center(TITLE_LABEL)), ("编辑框1", center(QUOTE_TEXT))):
             with self.subTest(handle=handle), self.launched(SITE) as program:
                 self.desktop.drag(program.at(*point), (100, 50))
-                program.wait_for_position((START[0] + 100, START[1] + 50), f"the window to follow {handle}")
+                program.wait_for_position((self.start[0] + 100, self.start[1] + 50), f"the window to follow {handle}")
                 self.desktop.move_mouse(*program.at(*point))
                 self.desktop.move_mouse(*program.at(point[0] + 30, point[1] + 20))
-                self.assertEqual(program.position(), (START[0] + 100, START[1] + 50),
+                self.assertEqual(program.position(), (self.start[0] + 100, self.start[1] + 50),
                                  "the window still follows the pointer after the release")
 
     def test_a_drag_by_the_text_after_a_double_click_copy_moves_the_window_until_the_release(self):
@@ -59,7 +69,7 @@ class EdgeHide:
             # The double click left a word selected under the pointer.
             # One quick step: the pointer gets ahead of the window, as a hand does.
             self.desktop.drag(program.at(*word), (100, 50), steps=1)
-            moved = (START[0] + 100, START[1] + 50)
+            moved = (self.start[0] + 100, self.start[1] + 50)
             program.wait_for_position(moved, "the window to follow the drag by the selected text")
             for step in range(1, 6):
                 self.desktop.move_mouse(*program.at(word[0] + 10 * step, word[1] + 5 * step))
@@ -67,7 +77,7 @@ class EdgeHide:
             self.assertEqual(program.position(), moved, "the window follows the pointer after the release")
 
     def test_touching_an_edge_hides_the_window_until_the_pointer_comes_over_its_strip(self):
-        for edge, drag, hidden, strip, revealed in EDGES:
+        for edge, drag, hidden, strip, revealed in edges_from(self.start):
             with self.subTest(edge=edge), self.launched(SITE) as program:
                 self.desktop.drag(program.at(*GRIP), drag)
                 self.desktop.move_mouse(*AWAY)
@@ -299,7 +309,7 @@ class UnderWindowManager(EdgeHide):
         program = self.launch_at_rest(SITE)
         self.desktop.drag(program.at(*GRIP), (-800, 0))
         self.desktop.move_mouse(*AWAY)
-        program.wait_for_position((STRIP - WINDOW_SIZE[0], START[1]), "the window to hide at the left edge")
+        program.wait_for_position((STRIP - WINDOW_SIZE[0], self.start[1]), "the window to hide at the left edge")
         # As a user or the window manager would: the strip's real window goes to (600, 300).
         self.desktop.tool("xdotool", "windowmove", str(program.window_id), "600", "300")
         wait_until(lambda: program.geometry() == (600 - WINDOW_SIZE[0] + STRIP, 300, *WINDOW_SIZE),

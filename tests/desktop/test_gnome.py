@@ -7,7 +7,7 @@ import unittest
 from gnome import GnomeDesktop, shell_version
 from harness import AWAY, BARE_SURFACE, WINDOW_SIZE, DesktopCase
 from test_drag_edges import SITE, STRIP, EdgesWithinReach, StripOnScreen
-from test_monitors import CYCLES
+from test_monitors import CYCLES, TwoMonitors
 from waits import wait_until
 from test_message_boxes import CentredBox
 
@@ -29,14 +29,21 @@ class GnomeOnWayland(GnomeCase, EdgesWithinReach, CentredBox):
 
     def unsupported(self, pointer):
         if pointer == "jumps" and shell_version() >= 48:
-            return ("GNOME 48's Xwayland drops the compositor's leave after a jump even with the window's "
-                    "two-step growth, which brings it back under GNOME 43: not followed there yet")
+            return ("GNOME 48's Xwayland gives an X window no leave when the pointer jumps from it to a point "
+                    "over no X window, grown or not (an xev window too; one that lands on another X window, a "
+                    "frame's border, gives it), and XQueryPointer keeps the last point inside: not followed there yet")
         return None
 
 
 class GnomeOnX11(GnomeCase, EdgesWithinReach, StripOnScreen, CentredBox):
     edges = ("left", "right", "top")
     panels = {"top": GnomeCase.top_bar}
+
+
+class GnomeOnX11WithTwoMonitors(TwoMonitors, GnomeCase):
+    """The top bar on the primary, on the right: its edge is the primary's top edge."""
+    top_bar = GnomeCase.top_bar
+    drag_by = "surface"
 
 
 class GnomeOnWaylandWithTwoMonitors(GnomeCase):

@@ -6,6 +6,7 @@ from harness import DesktopCase
 from kde import KwinDesktop
 from test_drag_edges import EdgesWithinReach
 from test_message_boxes import CentredBox
+from test_monitors import TwoMonitors
 
 
 class UnderKwin(DesktopCase, EdgesWithinReach, CentredBox):
@@ -14,6 +15,14 @@ class UnderKwin(DesktopCase, EdgesWithinReach, CentredBox):
     @classmethod
     def make_desktop(cls):
         return KwinDesktop()
+
+
+class UnderKwinWithTwoMonitors(TwoMonitors, DesktopCase):
+    drag_by = "surface"
+
+    @classmethod
+    def make_desktop(cls):
+        return KwinDesktop(monitors=cls.monitors)
 
 
 if __name__ == "__main__":

@@ -7,7 +7,6 @@ import fcntl
 import os
 import re
 import subprocess
-import unittest
 import urllib.parse
 
 from waits import COMMAND_TIMEOUT, run
@@ -25,13 +24,6 @@ BOX_CAPTION = 18
 MWM_HINTS_FUNCTIONS = 1
 MWM_FUNC_MINIMIZE = 0x08
 MWM_FUNC_CLOSE = 0x20
-
-
-# The one thing the two-monitor desktop (one Xvfb screen split by RandR) needs of Wine that Wine 10 lacks.
-NO_MONITORS_FROM_XINERAMA = (
-    "Wine 10 does not place a second monitor that it reads through Xinerama (UseXRandR=N): its X11 "
-    "driver's NoRes display settings give every monitor's mode the position (0, 0), so both lie at "
-    "the primary's place; and through RandR it sees Xvfb's one output, one monitor")
 
 
 def wine_major_version():
@@ -55,8 +47,10 @@ class WineDesktop(Desktop):
     `log_pixels` dots per inch (96 is 100 %)."""
 
     def __init__(self, tray=False, window_manager=False, log_pixels=96, monitors=()):
-        if monitors and wine_major_version() == 10:
-            raise unittest.SkipTest(NO_MONITORS_FROM_XINERAMA)
+        # Wine 10 reads a monitor's place only from RandR's CRTCs: through Xinerama (UseXRandR=N) its
+        # X11 driver gives every display the position (0, 0) ("Non-primary adapters are unsupported"),
+        # and Xvfb has one CRTC however its screen is split.
+        self.monitors_as_outputs = bool(monitors) and wine_major_version() >= 10
         self.log_pixels = log_pixels
         super().__init__(tray, window_manager, monitors)
 
@@ -85,12 +79,24 @@ class WineDesktop(Desktop):
             run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
                  "/d", str(self.log_pixels), "/f"], env=self.env, timeout=60)
             run(["wineserver", "-w"], env=self.env, timeout=60)
-        if self.monitors:
+        if self.monitors and not self.monitors_as_outputs:
             # Wine 8 takes its monitors from RandR's CRTCs, and Xvfb has one however its screen is split;
             # through Xinerama, which the X server answers from RandR's monitors, it sees each.
             run(["wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "UseXRandR", "/d", "N", "/f"],
                 env=self.env, timeout=60)
             run(["wineserver", "-w"], env=self.env, timeout=60)
+        if self.monitors_as_outputs:
+            # Wine 10's desktop process reads the monitors at its start as one of the primary's size, and
+            # reads them again from RandR's outputs and CRTCs on RandR's next change notice, which a
+            # client's probe of the outputs gives. So: a server and its desktop process that stay for the
+            # programs that follow, then a probe, then a Wine process that starts after the desktop
+            # process has read them.
+            quiet = {"env": self.env, "stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL,
+                     "timeout": 60, "check": True}  # no pipe of ours stays open in what outlives the call
+            subprocess.run(["wineserver", "--persistent"], **quiet)
+            subprocess.run(["wine", "reg", "query", r"HKCU\Software\Wine"], **quiet)
+            self.tool("xrandr")
+            subprocess.run(["wine", "reg", "query", r"HKCU\Software\Wine"], **quiet)
         self._server_namespace = None
 
     def close(self):

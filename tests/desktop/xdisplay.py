@@ -86,6 +86,36 @@ WINDOW_MANAGERS = {
 }
 
 
+# Xorg on its dummy driver, which has 16 RandR outputs, each with a CRTC: a frame buffer as large as
+# all monitors together, no input devices but XTEST's, no console switching.
+DUMMY_XORG_CONFIG = """Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "AutoEnableDevices" "false"
+    Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+    Identifier "card"
+    Driver "dummy"
+    VideoRam {video_ram}
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0-1000.0
+    VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "card"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Virtual {width} {height}
+    EndSubSection
+EndSection
+"""
+
+
 # A session bus of the desktop's own, which starts no services.
 BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
@@ -119,8 +149,7 @@ class Desktop:
 
     def _start(self, tray, window_manager):
         self._prepare()
-        self.display = self.env["DISPLAY"] = self._start_xvfb()
-        self._set_monitors()
+        self._start_display()
         if tray == "sni":
             self._start_status_notifier_host()
         elif tray:
@@ -217,6 +246,20 @@ class Desktop:
         return (max(x + width for _, (x, _, width, _), _ in self.monitors),
                 max(y + height for _, (_, y, _, height), _ in self.monitors))
 
+    # How the screen is split into `monitors`: False, Xvfb's one RandR output split into RandR 1.5
+    # monitors; True, an X server with a RandR output and CRTC for each monitor, as a PC with two
+    # screens has (Xorg on its dummy driver), for clients that read only outputs and CRTCs.
+    monitors_as_outputs = False
+
+    def _start_display(self):
+        """The X server, its screen split into `monitors`; DISPLAY names it."""
+        if self.monitors and self.monitors_as_outputs:
+            self.display = self.env["DISPLAY"] = self._start_dummy_xorg()
+            self._set_outputs()
+        else:
+            self.display = self.env["DISPLAY"] = self._start_xvfb()
+            self._set_monitors()
+
     def _set_monitors(self):
         """The screen split into `monitors`, each (name, (x, y, width, height), primary), as RandR lists them.
         The first takes Xvfb's one output, which would otherwise stay a monitor of the whole screen."""
@@ -225,13 +268,44 @@ class Desktop:
             geometry = f"{width}/{round(width * 25.4 / 96)}x{height}/{round(height * 25.4 / 96)}+{x}+{y}"
             self.tool("xrandr", "--setmonitor", ("*" if primary else "") + name, geometry, "screen" if at == 0 else "none")
 
-    def _start_xvfb(self):
-        read_end, write_end = os.pipe()
+    def _set_outputs(self):
+        """Each of `monitors` on an output of the dummy driver (DUMMY0, DUMMY1, ...), in a mode of its size."""
+        arguments = []
+        # The primary on the first output, as a PC's first screen is: Wine takes the first for its first display.
+        in_order = sorted(self.monitors, key=lambda monitor: not monitor[2])
+        for at, (_, (x, y, width, height), primary) in enumerate(in_order):
+            mode = f"qc{width}x{height}"
+            if mode not in self.tool("xrandr"):
+                # 60 frames a second with small blanking; the dummy driver takes any timing.
+                total_width, total_height = width + 160, height + 31
+                clock = f"{total_width * total_height * 60 / 1e6:.2f}"
+                self.tool("xrandr", "--newmode", mode, clock, str(width), str(width + 48), str(width + 80),
+                          str(total_width), str(height), str(height + 3), str(height + 8), str(total_height))
+            self.tool("xrandr", "--addmode", f"DUMMY{at}", mode)
+            arguments += ["--output", f"DUMMY{at}", "--mode", mode, "--pos", f"{x}x{y}", *(["--primary"] if primary else [])]
+        self.tool("xrandr", *arguments)
+
+    def _start_dummy_xorg(self):
         width, height = self.screen_size()
+        config = os.path.join(self.root, "xorg.conf")
+        with open(config, "w") as file:
+            file.write(DUMMY_XORG_CONFIG.format(width=width, height=height,
+                                                video_ram=(width * height * 4 + 1023) // 1024 + 1024))
+        # No console of its own: it shares the one it is started from and never switches; 96 dots per
+        # inch, as Xvfb has.
+        return self._start_x_server(["Xorg", "-config", config, "-logfile", os.path.join(self.root, "xorg-server.log"),
+                                     "-nolisten", "tcp", "-noreset", "-novtswitch", "-sharevts", "-dpi", "96"], "xorg")
+
+    def _start_xvfb(self):
+        width, height = self.screen_size()
+        return self._start_x_server(["Xvfb", "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"],
+                                    "xvfb")
+
+    def _start_x_server(self, command, log_name):
+        """Starts the X server of `command`; its display name, once it takes clients."""
+        read_end, write_end = os.pipe()
         try:
-            self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                         f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"],
-                        "xvfb", pass_fds=(write_end,))
+            self._spawn([command[0], "-displayfd", str(write_end), *command[1:]], log_name, pass_fds=(write_end,))
             os.close(write_end)
             write_end = -1
             number = b""
@@ -240,7 +314,7 @@ class Desktop:
                 ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
                 chunk = os.read(read_end, 16) if ready else b""
                 if not chunk:
-                    raise RuntimeError("Xvfb did not report its display number")
+                    raise RuntimeError(f"{command[0]} did not report its display number")
                 number += chunk
             return ":" + number.decode().strip()
         finally:
@@ -326,7 +400,7 @@ class Desktop:
     def work_area(self):
         """The part of the screen that panels leave to windows, as the window manager says."""
         area = re.findall(r"-?\d+", self.tool("xprop", "-root", "_NET_WORKAREA", check=False).partition("=")[2])
-        return tuple(map(int, area[:4])) if len(area) >= 4 else (0, 0, *SCREEN_SIZE)
+        return tuple(map(int, area[:4])) if len(area) >= 4 else (0, 0, *self.screen_size())
 
     def _tray_panel(self):
         return next((w for w in self.windows() if w.wm_class == '"panel" "trayer"'), None)

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/win32/msaa_reading.h"
+
 namespace {
 
 constexpr DWORD patienceMs = 10000;
@@ -43,73 +45,18 @@ std::wstring oneLine(const std::wstring& text) {
     return line;
 }
 
-VARIANT childId(LONG id) {
-    VARIANT child;
-    VariantInit(&child);
-    child.vt = VT_I4;
-    child.lVal = id;
-    return child;
-}
+using qc::msaa::Child;
+using qc::msaa::childId;
+using qc::msaa::childrenOf;
+using qc::msaa::factsOf;
+using qc::msaa::release;
 
-std::wstring textOf(HRESULT got, BSTR text) {
-    std::wstring copy = SUCCEEDED(got) && text ? std::wstring(text, SysStringLen(text)) : std::wstring{};
-    SysFreeString(text);
-    return copy;
-}
-
-std::wstring nameOf(IAccessible* object, LONG id) {
-    BSTR text = nullptr;
-    const HRESULT got = object->get_accName(childId(id), &text);
-    return textOf(got, text);
-}
+std::wstring nameOf(IAccessible* object, LONG id) { return factsOf(object, id).name; }
 
 std::wstring describe(IAccessible* object, LONG id) {
-    const VARIANT child = childId(id);
-    VARIANT role;
-    VARIANT state;
-    VariantInit(&role);
-    VariantInit(&state);
-    object->get_accRole(child, &role);
-    object->get_accState(child, &state);
-    BSTR value = nullptr;
-    const HRESULT got = object->get_accValue(child, &value);
-    return std::to_wstring(role.vt == VT_I4 ? role.lVal : 0) + L"\t" +
-           std::to_wstring(state.vt == VT_I4 ? state.lVal : 0) + L"\t" + oneLine(nameOf(object, id)) + L"\t" +
-           oneLine(textOf(got, value));
-}
-
-// Each child of `container` as an object and child id: its own object where it
-// has one, else the container with the child's id.
-struct Child {
-    IAccessible* object;
-    LONG id;
-};
-
-std::vector<Child> childrenOf(IAccessible* container) {
-    LONG count = 0;
-    container->get_accChildCount(&count);
-    std::vector<VARIANT> found(static_cast<std::size_t>(count));
-    LONG got = 0;
-    std::vector<Child> children;
-    if (count <= 0 || FAILED(AccessibleChildren(container, 0, count, found.data(), &got))) return children;
-    for (LONG i = 0; i < got; ++i) {
-        VARIANT& child = found[static_cast<std::size_t>(i)];
-        IAccessible* object = nullptr;
-        if (child.vt == VT_DISPATCH && child.pdispVal &&
-            SUCCEEDED(child.pdispVal->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&object)))) {
-            children.push_back({object, CHILDID_SELF});
-        } else if (child.vt == VT_I4) {
-            container->AddRef();
-            children.push_back({container, child.lVal});
-        }
-        VariantClear(&child);
-    }
-    return children;
-}
-
-void release(std::vector<Child>& children) {
-    for (Child& child : children) child.object->Release();
-    children.clear();
+    const qc::msaa::Facts facts = factsOf(object, id);
+    return std::to_wstring(facts.role) + L"\t" + std::to_wstring(facts.states) + L"\t" + oneLine(facts.name) + L"\t" +
+           oneLine(facts.value);
 }
 
 template <typename Find>
@@ -136,12 +83,7 @@ HWND programWindow() {
 }
 
 DWORD programProcess = 0;
-struct LiveChange {
-    HWND window;
-    LONG object;
-    LONG child;
-};
-std::vector<LiveChange> liveChanges;
+std::vector<qc::msaa::EventSource> liveChanges;
 
 void CALLBACK onLiveRegion(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
     DWORD process = 0;
@@ -193,17 +135,10 @@ int press(const std::wstring& name, bool hear, std::wstring& out) {
         if (hook) UnhookWinEvent(hook);
         return 1;
     }
-    const LiveChange change = liveChanges.front();
     UnhookWinEvent(hook);
-    IAccessible* source = nullptr;
-    VARIANT child;
-    VariantInit(&child);
-    if (FAILED(AccessibleObjectFromEvent(change.window, static_cast<DWORD>(change.object),
-                                         static_cast<DWORD>(change.child), &source, &child))) {
-        return 1;
-    }
-    out += L"announced\t" + oneLine(nameOf(source, child.vt == VT_I4 ? child.lVal : CHILDID_SELF)) + L"\n";
-    source->Release();
+    const std::wstring announced = qc::msaa::nameOfSource(liveChanges.front());
+    if (announced.empty()) return 1;
+    out += L"announced\t" + oneLine(announced) + L"\n";
     return 0;
 }
 

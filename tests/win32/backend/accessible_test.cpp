@@ -19,6 +19,7 @@
 #include "runtime/win32/wide_text.h"
 #include "tests/win32/backend/recording_form.h"
 #include "tests/win32/backend/shell_icon.h"
+#include "tests/win32/msaa_reading.h"
 
 namespace qc::win32 {
 namespace {
@@ -41,45 +42,9 @@ struct Held {
     void** out() { return reinterpret_cast<void**>(&object); }
 };
 
-VARIANT childId(LONG id) {
-    VARIANT child;
-    VariantInit(&child);
-    child.vt = VT_I4;
-    child.lVal = id;
-    return child;
-}
-
-std::wstring taken(BSTR text) {
-    std::wstring copy = text ? std::wstring(text, SysStringLen(text)) : std::wstring{};
-    SysFreeString(text);
-    return copy;
-}
-
-struct Facts {
-    std::wstring name;
-    LONG role = 0;
-    LONG states = 0;
-    std::wstring value;
-    std::wstring action;
-};
-
-Facts factsOf(IAccessible* object, LONG id = CHILDID_SELF) {
-    Facts facts;
-    const VARIANT child = childId(id);
-    BSTR text = nullptr;
-    if (SUCCEEDED(object->get_accName(child, &text))) facts.name = taken(text);
-    text = nullptr;
-    if (SUCCEEDED(object->get_accValue(child, &text))) facts.value = taken(text);
-    text = nullptr;
-    if (SUCCEEDED(object->get_accDefaultAction(child, &text))) facts.action = taken(text);
-    VARIANT got;
-    VariantInit(&got);
-    if (SUCCEEDED(object->get_accRole(child, &got)) && got.vt == VT_I4) facts.role = got.lVal;
-    VariantClear(&got);
-    if (SUCCEEDED(object->get_accState(child, &got)) && got.vt == VT_I4) facts.states = got.lVal;
-    VariantClear(&got);
-    return facts;
-}
+using msaa::childId;
+using msaa::Facts;
+using msaa::factsOf;
 
 // Throws, ending the test, when the window gives no object.
 void objectOf(HWND window, Held<IAccessible>& object) {
@@ -88,26 +53,12 @@ void objectOf(HWND window, Held<IAccessible>& object) {
     if (FAILED(got) || !object.object) throw std::runtime_error("no accessible object: " + std::to_string(got));
 }
 
-// The window's children as a reader walks them: their names, in order.
+// The window's children as a reader walks them, in order.
 std::vector<Facts> childrenOf(IAccessible* window) {
-    LONG count = 0;
-    window->get_accChildCount(&count);
-    std::vector<VARIANT> children(static_cast<std::size_t>(count));
-    LONG got = 0;
+    std::vector<msaa::Child> children = msaa::childrenOf(window);
     std::vector<Facts> facts;
-    if (count == 0 || FAILED(AccessibleChildren(window, 0, count, children.data(), &got))) return facts;
-    for (LONG i = 0; i < got; ++i) {
-        VARIANT& child = children[static_cast<std::size_t>(i)];
-        IAccessible* object = nullptr;
-        if (child.vt == VT_DISPATCH && child.pdispVal &&
-            SUCCEEDED(child.pdispVal->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&object)))) {
-            facts.push_back(factsOf(object));
-            object->Release();
-        } else if (child.vt == VT_I4) {
-            facts.push_back(factsOf(window, child.lVal));
-        }
-        VariantClear(&child);
-    }
+    for (const msaa::Child& child : children) facts.push_back(factsOf(child.object, child.id));
+    msaa::release(children);
     return facts;
 }
 
@@ -216,12 +167,7 @@ TEST(ScreenReaders, ADefaultActionDoesWhatAClickDoesAfterTheReadersCallReturns) 
     }
 }
 
-struct Announced {
-    HWND window;
-    LONG object;
-    LONG child;
-};
-std::vector<Announced> announced;
+std::vector<msaa::EventSource> announced;
 
 void CALLBACK onLiveRegion(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
     announced.push_back({window, object, child});
@@ -240,15 +186,8 @@ TEST(ScreenReaders, EachNewQuotationIsAnnouncedAsALiveRegionNamedWithIt) {
         EXPECT_TRUE(becomesWithin5s([] { return !announced.empty(); })) << "a new quotation was not announced";
         if (announced.empty()) continue;
         EXPECT_EQ(announced.front().window, box);
-        Held<IAccessible> source;
-        VARIANT child;
-        VariantInit(&child);
-        ASSERT_EQ(AccessibleObjectFromEvent(announced.front().window, static_cast<DWORD>(announced.front().object),
-                                            static_cast<DWORD>(announced.front().child), &source.object, &child),
-                  S_OK);
-        const Facts live = factsOf(source.object, child.vt == VT_I4 ? child.lVal : CHILDID_SELF);
-        EXPECT_EQ(live.name, toWide(quotation)) << "the announcement does not say the new quotation";
-        VariantClear(&child);
+        EXPECT_EQ(msaa::nameOfSource(announced.front()), toWide(quotation))
+            << "the announcement does not say the new quotation";
     }
     // Nothing else of the window announces: the handlers' stores stay quiet.
     announced.clear();
