@@ -57,14 +57,18 @@ class WineDesktop(Desktop):
     def _start(self, tray, window_manager):
         # Bare, Wine places its windows itself; under a window manager it leaves them to it.
         self.managed = bool(window_manager)
-        if self.managed:
-            # A window manager answers a tray panel that grows for an icon with a synthetic
-            # ConfigureNotify right after the real one. Wine 8 keeps only the last of such a
-            # pair and ignores synthetic ones on other programs' windows, so it goes on taking
-            # the panel for as wide as it was before the icon: the icon is clipped to that, is
-            # not drawn and gets no clicks. A panel of a fixed width, as desktop panels are,
-            # does not grow.
-            self.trayer_width = ("--widthtype", "pixel", "--width", "64")
+        # A tray panel of a fixed width, as desktop panels are. One that grows for the icon
+        # just docked leaves Wine 8 taking it for as wide as it was before: the icon is
+        # clipped to that, is not drawn and gets no clicks for as long as it stays. Under a
+        # window manager, which answers the growth with a synthetic ConfigureNotify right
+        # after the real one, because Wine keeps only the last of such a pair and ignores
+        # synthetic ones on other programs' windows. Bare, because Wine gives the panel a
+        # top-level window of its own, made at the panel's size of the moment of docking,
+        # and now and then (one docking in six here, more on a busy machine) takes that
+        # window's ConfigureNotify for the panel's, after the real one. A user of a growing
+        # tray meets that too; the program cannot mend Wine's picture of another program's
+        # window.
+        self.trayer_width = ("--widthtype", "pixel", "--width", "64")
         super()._start(tray, window_manager)
         prefix = os.path.join(self.root, "wine")
         variant = "managed" if self.managed else "copy"
