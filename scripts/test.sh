@@ -8,9 +8,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
 # On a loaded machine a desktop test now and then loses a race with the
 # display; a test that fails runs once more, and its first failure stays in
-# the log. A fault that is always there still fails. Under Wine a tray click
-# that never reaches Wine's tray is lost about once in six runs of the tray
-# tests, so a Windows test gets a third run.
+# the log. A fault that is always there still fails. A Windows test, whose
+# Wine starts slower and races the display more, gets a third run.
 repeat=(--repeat until-pass:2)
 wine_repeat=(--repeat until-pass:3)
 
