@@ -10,15 +10,9 @@
 
 #include <QApplication>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <string>
 
 #include "app/assets/assets.h"
-#include "app/form/form.h"
-#include "app/form/units.h"
-#include "app/handlers/quotes.h"
-#include "app/handlers/startup.h"
 #include "bench/click_soak.h"
 #include "bench/live_new_bytes.h"
 #include "runtime/qt/qt_runtime.h"
@@ -38,36 +32,17 @@ void processMemory(qc::bench::Figures& figures) {
                     {"resident", residentBytes()}});
 }
 
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string server = environment("QINGCHUANG_SERVER_URL");
-    if (server.empty()) {
+    const qc::bench::SoakSettings settings = qc::bench::soakSettings();
+    if (settings.server.empty()) {
         std::fprintf(stderr, "QINGCHUANG_SERVER_URL names no server\n");
         return 2;
     }
-    const std::string probe = environment("QINGCHUANG_PROBE_URL");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     argc = 1;
     QApplication application(argc, argv);
-    qc::QtRuntime runtime(probe.empty() ? server : probe, qc::assets::programIcon(), server);
-    qc::Widget widget{runtime, server};
-    const qc::Form form = qc::makeForm(widget);
-    runtime.build(form);
-    qc::runStartupSequence(widget, {});  // as the window's creation runs it: the number list is read
-    if (runtime.content(qc::unit::语录编号).empty()) {
-        std::fprintf(stderr, "%s gave no number list\n", server.c_str());
-        return 2;
-    }
-    std::printf("Linux program, %d clicks:\n", qc::bench::soakClicks);
-    const auto click = [&] {
-        qc::onNextQuoteClicked(widget, {});
-        return runtime.windowExists();
-    };
-    return qc::bench::soak(click, processMemory);
+    qc::QtRuntime runtime(settings.probe, qc::assets::programIcon(), settings.server);
+    return qc::bench::soakWidget(runtime, settings.server, "Linux program", processMemory);
 }

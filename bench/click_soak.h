@@ -6,9 +6,16 @@
 // clicks have filled the caches and pools is held for good.
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "app/form/form.h"
+#include "app/form/units.h"
+#include "app/handlers/quotes.h"
+#include "app/handlers/startup.h"
+#include "runtime/runtime_core.h"
 
 namespace qc::bench {
 
@@ -67,6 +74,43 @@ inline int soak(const std::function<bool()>& click, const Measure& measure) {
                     samples.back()[which].bytes / 1024, bytesPerClick(clicks, samples, which));
     }
     return 0;
+}
+
+// The server and the probe the soak runs against, from the environment; an
+// empty server when none is named.
+struct SoakSettings {
+    std::string server;
+    std::string probe;  // the server itself when none is named
+};
+
+inline SoakSettings soakSettings() {
+    const auto environment = [](const char* name) -> std::string {
+        const char* value = std::getenv(name);
+        return value ? value : "";
+    };
+    SoakSettings settings{environment("QINGCHUANG_SERVER_URL"), environment("QINGCHUANG_PROBE_URL")};
+    if (settings.probe.empty()) settings.probe = settings.server;
+    return settings;
+}
+
+// The widget's form on `runtime`, its start-up's reads as the window's
+// creation runs them, then the soak of its clicks; 2 when the server gives
+// no number list.
+inline int soakWidget(RuntimeCore& runtime, const std::string& server, const char* program, const Measure& measure) {
+    Widget widget{runtime, server};
+    const Form form = makeForm(widget);
+    runtime.build(form);
+    runStartupSequence(widget, {});
+    if (runtime.content(unit::语录编号).empty()) {
+        std::fprintf(stderr, "%s gave no number list\n", server.c_str());
+        return 2;
+    }
+    std::printf("%s, %d clicks:\n", program, soakClicks);
+    const auto click = [&] {
+        onNextQuoteClicked(widget, {});
+        return runtime.windowExists();
+    };
+    return soak(click, measure);
 }
 
 }  // namespace qc::bench
