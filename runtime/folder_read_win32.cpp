@@ -62,12 +62,13 @@ std::string programFolder() {
     return utf8FromWide(name);
 }
 
-// The checks are made on the handles that are read, so that where the file
-// lies and what is read from it cannot differ.
 bool isFolder(const std::string& path) {
     const DWORD attributes = GetFileAttributesW(wideFromUtf8(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
+
+// The checks are made on the handles that are read, so that where the file
+// lies and what is read from it cannot differ.
 
 ByteSet readFileInside(const std::string& folder, const std::string& file, std::size_t maxBytes) {
     constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;

@@ -57,25 +57,20 @@ void requireNoBlank(const char* name, const std::string& value) {
     }
 }
 
-void requireWebAddress(const char* name, const std::string& value) {
+// `kinds` names what the value may be, as the rule says it and as the reader is told it.
+void requireWebAddress(const char* name, const std::string& value, const char* kinds = "http or https",
+                       const char* kindsForReader = "http:// 或 https://") {
     requirePossiblePort(name, value);
     requireNoBlank(name, value);
     if (!webAddressForRead(value)) {
-        throw SettingsError(name, "must be an http or https URL", value,
-                            addressFor(name) + "用不了。请把 " + name + " 设为 http:// 或 https:// 开头的地址。");
+        throw SettingsError(name, std::string("must be an ") + kinds + " URL", value,
+                            addressFor(name) + "用不了。请把 " + name + " 设为 " + kindsForReader + " 开头的地址。");
     }
 }
 
 // The quote server may also be a folder (runtime/folder_read.h).
 void requireServerAddress(const std::string& value) {
-    if (folderOfBaseUrl(value)) return;
-    requirePossiblePort(serverName, value);
-    requireNoBlank(serverName, value);
-    if (!webAddressForRead(value)) {
-        throw SettingsError(serverName, "must be an http, https or file:/// URL", value,
-                            "语录服务器的地址用不了。请把 QINGCHUANG_SERVER_URL 设为 http://、https:// 或 file:/// "
-                            "开头的地址。");
-    }
+    if (!folderOfBaseUrl(value)) requireWebAddress(serverName, value, "http, https or file:///", "http://、https:// 或 file:///");
 }
 
 // A folder that is not there would show an empty widget with no word why.
