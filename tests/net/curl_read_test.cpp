@@ -64,6 +64,19 @@ TEST(HttpRead, AServerThatKeepsTricklingIsCutAtTheTotalLimit) {
     EXPECT_EQ(received, body.substr(0, received.size()));
 }
 
+// The total limit holds across the hops of a redirect, which the read
+// follows itself: each hop has only what is left of it.
+TEST(HttpRead, ARedirectChainOfSlowHopsIsCutAtTheTotalLimit) {
+    std::map<std::string, Answer> answers = redirectChain(5);
+    for (auto& [target, answer] : answers) answer = Answer{"", false, answer.bytes, 600ms, 1};
+    LoopbackServer server(std::move(answers));
+    const HttpLimits limits{500ms, 1000ms, 2000ms, 1000};
+    std::string received;
+    const auto took = timed([&] { received = readBody(server.url("/hop/5"), limits); });
+    EXPECT_EQ(received, "");
+    EXPECT_LT(took, limits.totalTimeout + 500ms);
+}
+
 // The GUI thread stops a read it no longer waits for: the read gives back at
 // once what had arrived, whatever it was waiting for.
 TEST(HttpRead, StopFromAnotherThreadEndsItAtOnceWithWhatArrived) {
