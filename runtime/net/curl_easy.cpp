@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdint>
 #include <atomic>
+#include <optional>
 #include <mutex>
 
 namespace qc::net {
@@ -58,11 +60,16 @@ CURLSH* sharedLookups() {
 // (A server that merely ignores the data costs nothing: it is sent at once.)
 std::atomic<bool> fastOpenGetsThrough = true;
 
-bool synWithDataWasLost(curl_socket_t socket) {
+std::optional<tcp_info> tcpInfoOf(curl_socket_t socket) {
     tcp_info info{};
     socklen_t length = sizeof info;
-    return getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 &&
-           info.tcpi_fastopen_client_fail == TFO_SYN_RETRANSMITTED;
+    if (socket == CURL_SOCKET_BAD || getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return {};
+    return info;
+}
+
+bool synWithDataWasLost(curl_socket_t socket) {
+    const auto info = tcpInfoOf(socket);
+    return info && info->tcpi_fastopen_client_fail == TFO_SYN_RETRANSMITTED;
 }
 
 int closeNotingFastOpen(void*, curl_socket_t socket) {
@@ -75,6 +82,13 @@ int closeNotingFastOpen(void*, curl_socket_t socket) {
 constexpr int pollLimitMs = 1000;
 
 }  // namespace
+
+bool handshakeGoesOn(curl_socket_t socket) {
+    // TCP_SYN_SENT, which linux/tcp.h, the header of the Fast Open fields, does not name.
+    constexpr std::uint8_t synSent = 2;
+    const auto info = tcpInfoOf(socket);
+    return info && info->tcpi_state == synSent;
+}
 
 CurlEasy makeCurlEasy() {
     if (!curlReady()) {

@@ -40,6 +40,10 @@ using CurlString = std::unique_ptr<char, CurlStringDeleter>;
 // names up in the cache that every handle of the program shares.
 CurlEasy makeCurlEasy();
 
+// With a Fast Open cookie the kernel reports a connection at once and makes
+// it with the request's first bytes: whether that handshake is still going on.
+bool handshakeGoesOn(curl_socket_t socket);
+
 // One-line header list.
 CurlHeaders makeHeaders(const char* header);
 

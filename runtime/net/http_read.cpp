@@ -1,9 +1,5 @@
 #include "runtime/net/http_read.h"
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -96,15 +92,6 @@ int noteSocket(void* target, curl_socket_t socket, curlsocktype) {
     return CURL_SOCKOPT_OK;
 }
 
-// With a Fast Open cookie the kernel reports a connection at once and makes
-// it with the request's first bytes: the handshake is then still going on.
-bool handshakeGoesOn(curl_socket_t socket) {
-    tcp_info info{};
-    socklen_t length = sizeof info;
-    return socket != CURL_SOCKET_BAD && getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 &&
-           info.tcpi_state == TCP_SYN_SENT;
-}
-
 // libcurl's own low-speed check averages over several seconds, so a server
 // that sent a little and then fell silent would be waited for twice as long.
 // A handshake that goes on after libcurl took the connection as made keeps
@@ -114,7 +101,7 @@ int abortWhenSilent(void* target, curl_off_t, curl_off_t, curl_off_t, curl_off_t
     const bool connected = body.lastHeard != Clock::time_point{};
     if (!connected) return 0;
     const auto now = Clock::now();
-    if (handshakeGoesOn(body.socket)) {
+    if (net::handshakeGoesOn(body.socket)) {
         body.lastHeard = now;
         return now - body.hopStarted >= body.connectTimeout ? 1 : 0;
     }
