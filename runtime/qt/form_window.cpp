@@ -17,9 +17,6 @@
 namespace qc {
 namespace {
 
-Rect toRect(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
-QRect toQRect(const Rect& rect) { return {rect.left, rect.top, rect.width, rect.height}; }
-
 // The whole geometry of the monitor `window` is most on.
 Rect monitorScreenOf(const Rect& window) {
     std::vector<Monitor> monitors;

@@ -7,8 +7,6 @@ namespace qc {
 
 // Each monitor's geometry, as Qt lists its screens.
 std::vector<Rect> monitorScreens();
-// The primary monitor's geometry.
-Rect primaryMonitor();
 // The part of the primary monitor that panels leave to windows: see workAreaOf.
 Rect primaryWorkArea();
 // The part of `screen` that panels leave to windows. The window manager gives

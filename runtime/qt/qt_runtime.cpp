@@ -100,7 +100,7 @@ void QtRuntime::makeWindow(const Form& form) {
     window_ = std::make_unique<FormWindow>(form.window, [this] { destroyWindow(); });
     // In the middle of the primary monitor's work area, wherever it stands among the others.
     const Rect start = centredOn(primaryWorkArea(), form.window.width, form.window.height);
-    window_->setLogicalGeometry(QRect(start.left, start.top, start.width, start.height));
+    window_->setLogicalGeometry(toQRect(start));
     window_->winId();  // a native window now, placed where the program put it
 }
 
@@ -126,16 +126,17 @@ void QtRuntime::raiseFromUnit(UnitName unit, Event event, const EventArgs& args)
     dispatch({EventSource::Kind::Unit, std::string(unit)}, event, args);
 }
 
+EventSink QtRuntime::unitSink() {
+    return [this](UnitName unit, Event event, const EventArgs& args) { raiseFromUnit(unit, event, args); };
+}
+
 void QtRuntime::makeUnit(const UnitDefinition& definition, const EditBoxSettings& box) {
     EditBoxUnit* unit = nullptr;
     QWidget* pointerArea = nullptr;
     if (definition.offWindow) {
         unit = new OffWindowBoxUnit(window_->surface(), box);
     } else if (box.multiLine) {
-        const EventSink sink = [this](UnitName name, Event event, const EventArgs& args) {
-            raiseFromUnit(name, event, args);
-        };
-        auto* text = new TextBoxUnit(window_->surface(), definition.name, box, sink);
+        auto* text = new TextBoxUnit(window_->surface(), definition.name, box, unitSink());
         pointerArea = text->viewport();  // it sets a pointer of its own over the text
         unit = text;
     } else {
@@ -146,10 +147,7 @@ void QtRuntime::makeUnit(const UnitDefinition& definition, const EditBoxSettings
 }
 
 void QtRuntime::makeUnit(const UnitDefinition& definition, const TransparentLabelSettings& label) {
-    const EventSink sink = [this](UnitName name, Event event, const EventArgs& args) {
-        raiseFromUnit(name, event, args);
-    };
-    auto* unit = new LabelUnit(window_->surface(), definition.name, label, sink);
+    auto* unit = new LabelUnit(window_->surface(), definition.name, label, unitSink());
     labels_.emplace(definition.name, unit);
     placeUnit(definition, unit);
 }

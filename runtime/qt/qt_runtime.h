@@ -17,6 +17,7 @@
 
 #include "runtime/form_types.h"
 #include "runtime/qt/network_wait.h"
+#include "runtime/qt/unit_events.h"
 #include "runtime/runtime_core.h"
 
 namespace qc {
@@ -81,6 +82,8 @@ private:
     void showErrorBox(const Text& text, const Text& caption) override;
 
     void raiseFromUnit(UnitName unit, Event event, const EventArgs& args = {});
+    // Where the units that raise their own events report them.
+    EventSink unitSink();
     void showPendingMenu();
     template <typename Unit>
     Unit* find(const std::map<std::string, Unit*, std::less<>>& units, UnitName name) const;

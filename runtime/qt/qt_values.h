@@ -1,13 +1,17 @@
 #pragma once
-// Between the form's colours and pictures and Qt's.
+// Between the form's rectangles, colours and pictures and Qt's.
 
 #include <QColor>
 #include <QPixmap>
+#include <QRect>
 #include <string_view>
 
 #include "runtime/form_types.h"
 
 namespace qc {
+
+inline Rect toRect(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
+inline QRect toQRect(const Rect& rect) { return {rect.left, rect.top, rect.width, rect.height}; }
 
 inline QColor toQColor(Rgb colour) { return QColor(colour.red, colour.green, colour.blue); }
 
