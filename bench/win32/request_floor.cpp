@@ -57,34 +57,25 @@ bool get(const std::wstring& address, const wchar_t* agent, const wchar_t* versi
     return answered;
 }
 
-// The proxy lookup of automatic detection, as the online check makes it when
-// the user's settings ask for it (Wine's default, and Windows' too).
+// The search for a proxy script by automatic detection, as the online check
+// makes it when the user's settings ask for it (Wine's default, and Windows'
+// too); where none is found, as here, the check asks nothing more of WinHTTP.
 DWORD detectionTypes = WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A;
 
-void detectProxy(const std::wstring& probe) {
-    HINTERNET session = WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
-    if (!session) return;
-    WINHTTP_AUTOPROXY_OPTIONS options{};
-    options.dwFlags = WINHTTP_AUTOPROXY_AUTO_DETECT;
-    options.dwAutoDetectFlags = detectionTypes;
-    options.fAutoLogonIfChallenged = TRUE;
-    WINHTTP_PROXY_INFO info{};
-    if (WinHttpGetProxyForUrl(session, probe.c_str(), &options, &info)) {
-        if (info.lpszProxy) GlobalFree(info.lpszProxy);
-        if (info.lpszProxyBypass) GlobalFree(info.lpszProxyBypass);
-    }
-    WinHttpCloseHandle(session);
+void detectProxy() {
+    LPWSTR script = nullptr;
+    if (WinHttpDetectAutoProxyConfigUrl(detectionTypes, &script) && script) GlobalFree(script);
 }
 
 // What the online check asks before its probe: the IPv4 address table and
 // the user's proxy settings, with the detection they ask for.
-void lookAtTheNetwork(const std::wstring& probe) {
+void lookAtTheNetwork() {
     ULONG size = 4 * 1024;
     std::vector<unsigned char> table(size);
     GetIpAddrTable(reinterpret_cast<MIB_IPADDRTABLE*>(table.data()), &size, FALSE);
     WINHTTP_CURRENT_USER_IE_PROXY_CONFIG settings{};
     if (!WinHttpGetIEProxyConfigForCurrentUser(&settings)) return;
-    if (settings.fAutoDetect) detectProxy(probe);
+    if (settings.fAutoDetect) detectProxy();
     for (wchar_t* text : {settings.lpszAutoConfigUrl, settings.lpszProxy, settings.lpszProxyBypass}) {
         if (text) GlobalFree(text);
     }
@@ -119,9 +110,9 @@ int main(int argc, char** argv) {
                          L"Accept: */*\r\n")) {
             return false;
         }
-        if (detect) detectProxy(probe);
+        if (detect) detectProxy();
         if (check) {
-            lookAtTheNetwork(probe);
+            lookAtTheNetwork();
             if (!get(probe, L"test", nullptr, L"Cache-Control: no-cache\r\n")) return false;
         }
         return true;

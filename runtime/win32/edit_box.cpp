@@ -39,16 +39,15 @@ void EditBox::registerClass() {
     (void)registered;
 }
 
-EditBox::EditBox(HWND parent, UnitHost& host, const UnitDefinition& definition, const EditBoxSettings& settings,
-                 bool offWindow)
-    : UnitWindow(host, definition), parent_(parent), offWindow_(offWindow),
+EditBox::EditBox(HWND parent, UnitHost& host, const UnitDefinition& definition, const EditBoxSettings& settings)
+    : UnitWindow(host, definition), parent_(parent),
       announcesChanges_(definition.accessible.announcesChanges),
       exStyle_(settings.sunkenBorder ? WS_EX_CLIENTEDGE : 0),
       fontRecord_(settings.font ? logicalFontRecord(*settings.font) : defaultGuiFontRecord()), content_(settings.content),
       textColour_(colourRef(settings.textColour)), backgroundColour_(colourRef(settings.backgroundColour)),
       background_(CreateSolidBrush(backgroundColour_)) {
     reportsMouse_ = true;
-    if (offWindow_) return;
+    if (offWindow()) return;
     if (!settings.multiLine || !settings.readOnly) {
         throw std::runtime_error("only a read-only multi-line box can be on the window: " + std::string(definition.name));
     }
@@ -68,7 +67,7 @@ void EditBox::make(HWND above) {
 void EditBox::setContent(const Text& text) {
     content_ = text;
     ++revision_;  // also when the text stays the same
-    if (offWindow_) return;
+    if (offWindow()) return;
     shown_ = shownText(content_);
     wrappedNow_ = false;
     InvalidateRect(handle(), nullptr, FALSE);
@@ -78,16 +77,16 @@ void EditBox::setContent(const Text& text) {
 // The quotation box reads as read-only text, its value the whole text, not
 // only the lines that fit.
 std::optional<LONG> EditBox::accessibleRole() const {
-    if (offWindow_) return std::nullopt;
+    if (offWindow()) return std::nullopt;
     return ROLE_SYSTEM_TEXT;
 }
 
 LONG EditBox::accessibleStates() const {
-    return UnitWindow::accessibleStates() | (offWindow_ ? 0 : STATE_SYSTEM_READONLY);
+    return UnitWindow::accessibleStates() | (offWindow() ? 0 : STATE_SYSTEM_READONLY);
 }
 
 std::optional<std::wstring> EditBox::accessibleValue() const {
-    if (offWindow_) return std::nullopt;
+    if (offWindow()) return std::nullopt;
     return shown_;
 }
 
@@ -109,7 +108,7 @@ const std::vector<std::wstring_view>& EditBox::wrapped(HDC dc) {
 }
 
 std::vector<std::wstring> EditBox::shownLines() {
-    if (offWindow_) return {};
+    if (offWindow()) return {};
     HDC dc = GetDC(handle());
     const HGDIOBJ before = SelectObject(dc, font_);
     std::vector<std::wstring> lines;
@@ -154,7 +153,7 @@ void EditBox::takeFont(HFONT font) {
 }
 
 LRESULT EditBox::message(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (offWindow_) return UnitWindow::message(message, wParam, lParam);
+    if (offWindow()) return UnitWindow::message(message, wParam, lParam);
     switch (message) {
         case WM_PAINT: paint(); return 0;
         case WM_ERASEBKGND: return TRUE;  // the painting fills it

@@ -23,8 +23,7 @@ class EditBox final : public UnitWindow {
 public:
     // Throws std::runtime_error for a box on the window that is not a
     // read-only multi-line one: only such a box is drawn.
-    EditBox(HWND parent, UnitHost& host, const UnitDefinition& definition, const EditBoxSettings& settings,
-            bool offWindow);
+    EditBox(HWND parent, UnitHost& host, const UnitDefinition& definition, const EditBoxSettings& settings);
     ~EditBox() override;
 
     bool made() const { return handle() != nullptr; }
@@ -54,7 +53,6 @@ private:
     void takeFont(HFONT font);
 
     HWND parent_;
-    bool offWindow_;
     bool announcesChanges_;
     DWORD exStyle_;
     LOGFONTW fontRecord_;

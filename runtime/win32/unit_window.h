@@ -52,7 +52,9 @@ public:
 
     // What a screen reader is told of the unit, beyond what the system says
     // of its window. A unit off the window is not presented at all.
-    bool presented() const { return !offWindow_; }
+    bool presented() const { return !offWindow(); }
+    // A store of the handlers', beyond the window's right edge.
+    bool offWindow() const { return offWindow_; }
     // The form's name; none: the system's, the window's text.
     const std::wstring& accessibleName() const { return accessibleName_; }
     virtual std::optional<LONG> accessibleRole() const { return std::nullopt; }

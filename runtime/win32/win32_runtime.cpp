@@ -225,7 +225,7 @@ void Win32Runtime::finishWindow(const Form& form) {
 }
 
 void Win32Runtime::makeUnit(const UnitDefinition& definition, const EditBoxSettings& box) {
-    addUnit(std::make_unique<EditBox>(window_, host(), definition, box, definition.offWindow));
+    addUnit(std::make_unique<EditBox>(window_, host(), definition, box));
 }
 
 void Win32Runtime::makeUnit(const UnitDefinition& definition, const TransparentLabelSettings& label) {

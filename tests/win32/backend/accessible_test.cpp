@@ -7,8 +7,10 @@
 #include <oleacc.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -73,6 +75,15 @@ LONG expectedRole(const UnitDefinition& unit) {
     return ROLE_SYSTEM_TEXT;
 }
 
+// A link says it leads somewhere; a text says it cannot be typed into.
+LONG expectedStates(const UnitDefinition& unit) {
+    switch (expectedRole(unit)) {
+        case ROLE_SYSTEM_LINK: return STATE_SYSTEM_LINKED;
+        case ROLE_SYSTEM_PUSHBUTTON: return 0;
+        default: return STATE_SYSTEM_READONLY;
+    }
+}
+
 // Longer than the box shows: the reader gets all of it.
 Text longQuotation() {
     Text text;
@@ -109,6 +120,7 @@ TEST(ScreenReaders, TheWindowPresentsTheUnitsTheUserSeesNamedAndNothingOffTheWin
             EXPECT_EQ(facts.name, toWide(unit.accessible.name)) << unit.name;
         }
         EXPECT_EQ(facts.role, expectedRole(unit)) << unit.name;
+        EXPECT_EQ(facts.states & expectedStates(unit), expectedStates(unit)) << unit.name;
         EXPECT_EQ(facts.states & STATE_SYSTEM_INVISIBLE, 0) << unit.name << " is presented as invisible";
         expected.push_back(facts);
     }
@@ -167,23 +179,37 @@ TEST(ScreenReaders, ADefaultActionDoesWhatAClickDoesAfterTheReadersCallReturns) 
     }
 }
 
+// The live-region changes, and the other events of the box's objects.
 std::vector<msaa::EventSource> announced;
+std::vector<std::pair<DWORD, msaa::EventSource>> changes;
 
-void CALLBACK onLiveRegion(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
-    announced.push_back({window, object, child});
+void CALLBACK onChange(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD) {
+    if (event == EVENT_OBJECT_LIVEREGIONCHANGED) announced.push_back({window, object, child});
+    changes.push_back({event, {window, object, child}});
+}
+
+bool sawChange(DWORD event, HWND window, bool ofTheBoxItself) {
+    return std::any_of(changes.begin(), changes.end(), [&](const auto& change) {
+        return change.first == event && change.second.window == window &&
+               (change.second.child == CHILDID_SELF) == ofTheBoxItself;
+    });
 }
 
 TEST(ScreenReaders, EachNewQuotationIsAnnouncedAsALiveRegionNamedWithIt) {
     RecordingForm built;
-    HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_LIVEREGIONCHANGED, EVENT_OBJECT_LIVEREGIONCHANGED, nullptr,
-                                         onLiveRegion, 0, 0, WINEVENT_OUTOFCONTEXT);
+    HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_LIVEREGIONCHANGED, nullptr, onChange,
+                                         0, 0, WINEVENT_OUTOFCONTEXT);
     ASSERT_NE(hook, nullptr);
     const HWND box = built.unit(unit::编辑框1);
     // The focus is elsewhere: on the bar, as after a click.
     for (const Text& quotation : {"海内存知己，天涯若比邻。"_gbk, "欲穷千里目，更上一层楼。"_gbk, longQuotation()}) {
         announced.clear();
+        changes.clear();
         built.runtime.setContent(unit::编辑框1, quotation);
         EXPECT_TRUE(becomesWithin5s([] { return !announced.empty(); })) << "a new quotation was not announced";
+        // A reader that follows values and names rather than live regions hears of it too.
+        EXPECT_TRUE(sawChange(EVENT_OBJECT_VALUECHANGE, box, true)) << "the box's value change was not raised";
+        EXPECT_TRUE(sawChange(EVENT_OBJECT_NAMECHANGE, box, false)) << "the live text's name change was not raised";
         if (announced.empty()) continue;
         EXPECT_EQ(announced.front().window, box);
         EXPECT_EQ(msaa::nameOfSource(announced.front()), toWide(quotation))
