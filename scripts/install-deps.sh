@@ -32,7 +32,8 @@ run=("${build[@]}" qt6-base-dev libxcb1-dev libcurl4-openssl-dev ca-certificates
     qt6-translations-l10n)
 # draw_assets writes its JPEGs with libjpeg's own encoder.
 assets=("${run[@]}" libjpeg-dev)
-package=("${run[@]}" dpkg-dev file)
+# appstream: packaging.cmake asks appstreamcli which lintian overrides the package needs.
+package=("${run[@]}" dpkg-dev file appstream)
 # Without its recommended libraries Wine has no TLS (GnuTLS), no anti-aliased or CJK-linked
 # fonts and an X11 driver without RandR, XInput2 and the cursor and composite extensions.
 wine=(wine64 wine fonts-wine "libgnutls30$t64" libfreetype6 libxrandr2 libxrender1 libxcursor1 libxi6

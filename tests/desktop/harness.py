@@ -95,6 +95,13 @@ class Program:
     def geometry(self):
         return self.desktop.geometry(self.window_id)
 
+    def wait_for_geometry(self, accept, what):
+        """The window's geometry once `accept` takes it; the failure says where it was."""
+        try:
+            return wait_until(lambda: (lambda rect: accept(rect) and rect)(self.geometry()), what)
+        except AssertionError as error:
+            raise AssertionError(f"{error}: the window at {self.geometry()}") from None
+
     def position(self):
         """Where the window is as the program sees it. Behind an edge only its
         on-screen part is a real window; the rest lies beyond that edge."""

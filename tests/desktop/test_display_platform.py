@@ -32,6 +32,8 @@ class DisplayPlatform(DesktopCase):
         for name, settings in cases:
             with self.subTest(name):
                 notified = self.notifications_during(lambda: self.run_without_x(settings))
+                self.assertIn("interface=org.freedesktop.Notifications; member=Notify", notified,
+                              "no desktop notification was asked for")
                 for words in NO_X11:
                     self.assertIn(words, notified, "the notification the user would have seen")
 

@@ -131,12 +131,6 @@ class EdgesWithinReach:
         return (width, height) == WINDOW_SIZE and {"left": left == 0, "right": left + width == SCREEN_WIDTH,
                                                    "top": top == self.top_bar}[edge]
 
-    def wait_for_geometry(self, program, accept, what):
-        try:
-            return wait_until(lambda: (lambda rect: accept(rect) and rect)(program.geometry()), what)
-        except AssertionError as error:
-            raise AssertionError(f"{error}: the window at {program.geometry()}") from None
-
     def wait_for_colour_at(self, point, shown, what):
         """Until the screen shows the window's sky blue at `point`, or, with shown false, something else."""
         wait_until(lambda: (self.desktop.grab((*point, 1, 1)).pixel(*point) == SKY_BLUE) == shown, what)
@@ -159,18 +153,18 @@ class EdgesWithinReach:
                     self.desktop.move_mouse(*AWAY)
                     for cycle in range(1, self.cycles + 1):
                         when = f"at the {edge} edge, {pointer}, time {cycle} of {self.cycles}"
-                        left, top, width, height = self.wait_for_geometry(
-                            program, lambda rect: self.strip_at(edge, rect), f"the window to hide to a strip {when}")
+                        left, top, width, height = program.wait_for_geometry(
+                            lambda rect: self.strip_at(edge, rect), f"the window to hide to a strip {when}")
                         move(*self.on_strip(edge, (left, top, width, height)))
-                        revealed = self.wait_for_geometry(program, lambda rect: self.revealed_at(edge, rect),
-                                                          f"the window to come back whole {when}")
+                        revealed = program.wait_for_geometry(lambda rect: self.revealed_at(edge, rect),
+                                                             f"the window to come back whole {when}")
                         surface = (revealed[0] + BARE_SURFACE[0], revealed[1] + BARE_SURFACE[1])
                         self.wait_for_colour_at(surface, True, f"the window drawn back on the screen {when}")
                         time.sleep(REST)
                         move(*AWAY)
                         self.wait_for_colour_at(surface, False, f"the window gone from the screen {when}")
-                    self.wait_for_geometry(program, lambda rect: self.strip_at(edge, rect),
-                                           f"the window to hide to a strip at the {edge} edge at the end")
+                    program.wait_for_geometry(lambda rect: self.strip_at(edge, rect),
+                                              f"the window to hide to a strip at the {edge} edge at the end")
 
 
 def is_sky_blue(colour):
@@ -263,12 +257,9 @@ class StripOnScreen:
                                                      f"the pointer rested on the panel beside its strip (cycle {cycle})")
                         self.wait_for_strip(program, edge, "the strip still there after the rest on the panel")
                     self.desktop.move_mouse(*strip[0])
-                    try:
-                        wait_until(lambda: self.revealed(edge, program.geometry()),
-                                   f"the window to come back whole at the {edge} edge from the strip's outer pixels "
-                                   f"(cycle {cycle})")
-                    except AssertionError as error:
-                        raise AssertionError(f"{error}: the window at {program.geometry()}") from None
+                    program.wait_for_geometry(lambda rect: self.revealed(edge, rect),
+                                              f"the window to come back whole at the {edge} edge from the strip's "
+                                              f"outer pixels (cycle {cycle})")
                     self.desktop.move_mouse(*AWAY)
 
 

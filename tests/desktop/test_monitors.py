@@ -81,12 +81,6 @@ class TwoMonitors:
         delta = tuple(0 if wanted is None else wanted - now for wanted, now in zip(target, grip))
         self.desktop.drag(grip, delta, hold=0.3)
 
-    def wait_for_geometry(self, program, accept, what):
-        try:
-            return wait_until(lambda: (lambda rect: accept(rect) and rect)(program.geometry()), what)
-        except AssertionError as error:
-            raise AssertionError(f"{error}: the window at {program.geometry()}") from None
-
     def test_the_window_opens_in_the_middle_of_the_primary_monitor(self):
         program = self.launch_shown(SITE)
         self.assertEqual(program.geometry(), (*self.start, *WINDOW_SIZE), "where the window opened")
@@ -101,10 +95,10 @@ class TwoMonitors:
                 self.drag_to(program, target)
                 self.desktop.move_mouse(*AWAY)
                 for cycle in range(1, CYCLES + 1):
-                    hidden = self.wait_for_geometry(program, is_hidden,
-                                                    f"the window hidden at the {edge}, cycle {cycle}")
+                    hidden = program.wait_for_geometry(is_hidden,
+                                                       f"the window hidden at the {edge}, cycle {cycle}")
                     self.desktop.move_mouse(*self.on_strip(hidden))
-                    self.wait_for_geometry(program, is_back, f"the window back from the {edge}, cycle {cycle}")
+                    program.wait_for_geometry(is_back, f"the window back from the {edge}, cycle {cycle}")
                     self.desktop.move_mouse(*AWAY)
 
     def test_the_edge_between_the_monitors_never_hides_the_window(self):
@@ -119,7 +113,7 @@ class TwoMonitors:
                 self.desktop.drag(program.at(*GRIP), (left - self.start[0], 0))
                 self.desktop.move_mouse(*AWAY)
                 place = (left, self.start[1], *WINDOW_SIZE)
-                self.wait_for_geometry(program, lambda rect: rect == place, f"the window dragged to have {where}")
+                program.wait_for_geometry(lambda rect: rect == place, f"the window dragged to have {where}")
                 time.sleep(1)  # ten ticks of the hide timer
                 self.assertEqual(program.geometry(), place, f"the window with {where}")
 

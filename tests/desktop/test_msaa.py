@@ -55,6 +55,7 @@ class ScreenReader:
             number = re.fullmatch(r"/yulu/c/(.*)\.txt", fetched.path).group(1)
             self.assertEqual(heard[-1], ["announced", QUOTES[number]],
                              f"press {cycle}: the reader did not hear the new quotation")
+            # The press's online check follows its quotation, and a press during it is dropped, as a click is.
             time.sleep(0.3)
 
         lines = self.ask("tree")
