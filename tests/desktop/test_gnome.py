@@ -2,6 +2,7 @@
 moved by the compositor, and on X11. mutter keeps windows that the user drags below its top
 bar, so there the top bar's edge is the edge the window hides along."""
 
+import time
 import unittest
 
 from gnome import GnomeDesktop, shell_version
@@ -67,6 +68,21 @@ class GnomeOnWaylandWithTwoMonitors(GnomeCase):
                     wait_until(lambda: program.geometry()[1:] == (edge_top, *WINDOW_SIZE),
                                f"the window back at the top of the monitor {monitor}, cycle {cycle}")
                     self.desktop.move_mouse(*AWAY)
+
+    def test_the_edge_between_the_monitors_never_hides_the_window(self):
+        for where, left in (("its right edge on the edge between the monitors", 1920 - WINDOW_SIZE[0]),
+                            ("its left edge on it", 1920)):
+            with self.subTest(where=where), self.launched(SITE) as program:
+                grip = program.at(*BARE_SURFACE)
+                self.desktop.drag(grip, (left - program.geometry()[0], 0), hold=0.3)
+                self.desktop.move_mouse(*AWAY)
+                place = program.wait_for_geometry(lambda rect: rect[0] == left and tuple(rect[2:]) == WINDOW_SIZE,
+                                                  f"the window dragged to have {where}")
+                for cycle in range(1, CYCLES + 1):
+                    self.desktop.move_mouse(place[0] + WINDOW_SIZE[0] // 2, place[1] + WINDOW_SIZE[1] // 2)
+                    self.desktop.move_mouse(*AWAY)
+                    time.sleep(1)  # ten ticks of the hide timer
+                    self.assertEqual(program.geometry(), place, f"the window with {where}, cycle {cycle}")
 
 
 if __name__ == "__main__":
