@@ -1,10 +1,11 @@
 """What a screen-reader user meets: the accessible tree on a private AT-SPI bus (names,
 roles, actions, the whole quotation, no trace of the stores beyond the window's edge), each
 action doing what a click does, and what Orca says at start, after a click on the bar,
-after a copy and when the network is gone, under openbox, icewm, XFCE and kwin."""
+after a copy and when the network is gone, under openbox, icewm, XFCE, kwin and GNOME on X11."""
 
 import unittest
 
+from gnome import GnomeDesktop
 from harness import NEXT_BAR, QUOTE_TEXT, DesktopCase, center, quote_site
 from kde import KwinDesktop
 from screen_reader import Orca, act, nodes, start_accessibility_bus, tree
@@ -175,6 +176,12 @@ class OrcaSpeaksUnderKwin(OrcaSpeaks):
     @classmethod
     def desktop_without_reader(cls):
         return KwinDesktop()
+
+
+class OrcaSpeaksUnderGnomeOnX11(OrcaSpeaks):
+    @classmethod
+    def desktop_without_reader(cls):
+        return GnomeDesktop(wayland=False)
 
 
 if __name__ == "__main__":
